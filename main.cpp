@@ -1,0 +1,95 @@
+// pole: reads five whole numbers and writes their sum and product.
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+
+constexpr std::int32_t pocet_prvku = 5;
+
+// Unsigned arithmetic wraps modulo 2^32 by definition, where signed overflow
+// would be undefined; C++20 makes the conversion back two's complement.
+std::int32_t soucet(const std::int32_t *x, std::int32_t pocet)
+{
+	std::uint32_t s = 0;
+
+	for (std::int32_t i = 0; i < pocet; i++)
+		s += static_cast<std::uint32_t>(x[i]);
+	return static_cast<std::int32_t>(s);
+}
+
+std::int32_t soucin(const std::int32_t *x, std::int32_t pocet)
+{
+	std::uint32_t n = 1;
+
+	for (std::int32_t i = 0; i < pocet; i++)
+		n *= static_cast<std::uint32_t>(x[i]);
+	return static_cast<std::int32_t>(n);
+}
+
+// The C locale's white space, spelled out so that no locale can change it.
+static bool mezera(int c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+static bool cislice(int c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// Reads one number as scanf's "%d" would, but defines what scanf leaves
+// undefined: a number beyond 32 bits gets the nearest bound, as strtol gives,
+// and a read that finds no number gives 0. The character that ends the number
+// goes back for the next read (ungetc of EOF changes nothing). A sign with no
+// digit after it is used up.
+// Once the input has ended, getchar keeps returning EOF without reading again,
+// so no later read waits at a terminal.
+static std::int32_t nacti()
+{
+	const std::uint64_t mez = std::uint64_t{1} << 31;
+	std::uint64_t m = 0;
+	bool minus;
+	int c;
+
+	do
+		c = std::getchar();
+	while (mezera(c));
+	minus = c == '-';
+	if (c == '-' || c == '+')
+		c = std::getchar();
+	if (!cislice(c)) {
+		std::ungetc(c, stdin);
+		return 0;
+	}
+	// Once past 2^31 the value is clamped whatever follows, so stop growing.
+	for (; cislice(c); c = std::getchar())
+		if (m <= mez)
+			m = m * 10 + static_cast<std::uint64_t>(c - '0');
+	std::ungetc(c, stdin);
+	if (minus)
+		return m >= mez ? INT32_MIN : -static_cast<std::int32_t>(m);
+	return m >= mez ? INT32_MAX : static_cast<std::int32_t>(m);
+}
+
+int main()
+{
+	std::int32_t x[pocet_prvku];
+
+	std::puts("Prvky pole:");
+	for (std::int32_t i = 0; i < pocet_prvku; i++) {
+		std::printf("Zadej %" PRId32 ". prvek pole: ", i + 1);
+		// A file or a pipe makes stdout fully buffered, and stdio would
+		// then leave the prompt unshown while we wait for its answer.
+		std::fflush(stdout);
+		x[i] = nacti();
+	}
+	std::printf("Soucet prvku je %" PRId32 "\n", soucet(x, pocet_prvku));
+	std::printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
+
+	// A full disk or a closed stdout shows only here: do not call it success.
+	if (std::fflush(stdout) == EOF || std::ferror(stdout)) {
+		std::fputs("pole: vystup nelze zapsat\n", stderr);
+		return 1;
+	}
+	return 0;
+}
