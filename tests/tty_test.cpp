@@ -1,0 +1,78 @@
+// A person at a terminal: the program must show each prompt and then wait.
+#include "run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+static std::string prompt(int k)
+{
+	return "Zadej " + std::to_string(k) + ". prvek pole: ";
+}
+
+// Long enough that a prompt stuck in a buffer would have been written.
+static const int settle_ms = 300;
+static const int timeout_ms = 5000;
+
+// Reads the rest of the run, then its exit status.
+static void expect_end(const Tty &t, const std::string &tail)
+{
+	EXPECT_EQ(read_until(t.out, tail, timeout_ms), tail);
+	EXPECT_EQ(wait_exit(t.pid, timeout_ms), 0);
+	close(t.master);
+	if (t.out != t.master)
+		close(t.out);
+}
+
+// The same session with stdout on the terminal and on a pipe (pole | tee log).
+class Session : public testing::TestWithParam<bool>
+{
+protected:
+	Tty t = start_tty(POLE, GetParam());
+	std::string nl = GetParam() ? "\n" : "\r\n"; // the terminal turns \n into \r\n
+	std::string echo(const std::string &typed)
+	{
+		return GetParam() ? "" : typed;
+	}
+};
+
+INSTANTIATE_TEST_SUITE_P(Stdout, Session, testing::Values(false, true),
+			 [](const auto &info) { return info.param ? "Pipe" : "Terminal"; });
+
+TEST_P(Session, EachPromptWaitsForItsValue)
+{
+	std::string want = "Prvky pole:" + nl;
+
+	for (int k = 1; k <= 5; k++) {
+		want += prompt(k);
+		ASSERT_EQ(read_until(t.out, want, timeout_ms), want);
+		EXPECT_TRUE(quiet(t.out, settle_ms)) << "output before value " << k;
+		EXPECT_EQ(wait_exit(t.pid, 0), -1) << "ended before value " << k;
+		type(t.master, std::to_string(k) + "\n");
+		want = echo(std::to_string(k) + "\r\n");
+	}
+	expect_end(t, want + "Soucet prvku je 15" + nl + "Soucin prvku je 120" + nl);
+}
+
+TEST_P(Session, FiveValuesOnOneLine)
+{
+	std::string start = "Prvky pole:" + nl + prompt(1);
+
+	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
+	type(t.master, "1 2 3 4 5\n");
+	expect_end(t, echo("1 2 3 4 5\r\n") + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+			      "Soucet prvku je 15" + nl + "Soucin prvku je 120" + nl);
+}
+
+// Ctrl-D ends the input: no later prompt may wait again.
+TEST_P(Session, CtrlDEndsTheWaiting)
+{
+	std::string start = "Prvky pole:" + nl + prompt(1);
+
+	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
+	type(t.master, "4\n");
+	std::string second = echo("4\r\n") + prompt(2);
+	ASSERT_EQ(read_until(t.out, second, timeout_ms), second);
+	type(t.master, "\x04");
+	expect_end(t, prompt(3) + prompt(4) + prompt(5) + "Soucet prvku je 4" + nl +
+			      "Soucin prvku je 0" + nl);
+}
