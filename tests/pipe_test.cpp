@@ -1,24 +1,7 @@
 // Scripted runs: numbers piped in, stdout a file.
-#include "run.h"
+#include "dialogue.h"
 
 #include <gtest/gtest.h>
-
-static const std::string header = "Prvky pole:\n";
-static const std::string prompts = "Zadej 1. prvek pole: Zadej 2. prvek pole: "
-				   "Zadej 3. prvek pole: Zadej 4. prvek pole: "
-				   "Zadej 5. prvek pole: ";
-
-static std::string dialogue(const std::string &sum, const std::string &product)
-{
-	return header + prompts + "Soucet prvku je " + sum + "\nSoucin prvku je " + product + "\n";
-}
-
-static void expect_clean(const Result &r, const std::string &out)
-{
-	EXPECT_EQ(r.out, out);
-	EXPECT_EQ(r.err, "");
-	EXPECT_EQ(r.status, 0);
-}
 
 TEST(Pipe, TypicalRunByteForByte)
 {
@@ -32,10 +15,6 @@ TEST(Pipe, TypicalRunByteForByte)
 	expect_clean(run(POLE, {.input = "1\n2\n3\n4\n5\n", .in = Stdin::file}), want);
 }
 
-struct Case {
-	const char *input, *sum, *product;
-};
-
 // Every row runs through the release build and the one that traps undefined
 // behaviour.
 class Table : public testing::TestWithParam<const char *>
@@ -43,11 +22,7 @@ class Table : public testing::TestWithParam<const char *>
 protected:
 	void check(std::initializer_list<Case> cases)
 	{
-		for (const Case &c : cases) {
-			SCOPED_TRACE(testing::Message() << "input \"" << c.input << "\"");
-			expect_clean(run(GetParam(), {.input = c.input}),
-				     dialogue(c.sum, c.product));
-		}
+		expect_cases(cases, GetParam());
 	}
 };
 

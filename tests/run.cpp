@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,10 +21,14 @@ static void check(bool ok, const char *what)
 		throw std::runtime_error(what);
 }
 
+// A program that stops reading early closes the pipe; what it left unread is
+// not an error of the test.
 static void write_all(int fd, const std::string &s)
 {
 	for (size_t done = 0; done < s.size();) {
 		ssize_t n = write(fd, s.data() + done, s.size() - done);
+		if (n < 0 && errno == EPIPE)
+			return;
 		check(n > 0, "write");
 		done += static_cast<size_t>(n);
 	}
@@ -70,6 +76,7 @@ struct Exec {
 
 	[[noreturn]] void operator()() const
 	{
+		signal(SIGPIPE, SIG_DFL);
 		execve(argv[0], argv.data(), envp.data());
 		_exit(127);
 	}
@@ -111,6 +118,7 @@ static int finish(pid_t pid)
 
 Result run(const char *prog, const Run &r)
 {
+	signal(SIGPIPE, SIG_IGN);
 	int in[2] = {-1, -1};
 	int out = temp_fd(), err = temp_fd();
 
@@ -128,7 +136,15 @@ Result run(const char *prog, const Run &r)
 	pid_t pid = fork();
 	check(pid >= 0, "fork");
 	if (pid == 0) {
-		dup2(in[0], 0);
+		if (r.in == Stdin::closed)
+			close(0);
+		else
+			dup2(in[0], 0);
+		if (r.mem_limit) {
+			rlimit lim{r.mem_limit, r.mem_limit};
+			if (setrlimit(RLIMIT_AS, &lim) != 0)
+				_exit(126);
+		}
 		if (r.out == Stdout::closed)
 			close(1);
 		else

@@ -5,7 +5,17 @@
 #include <sys/types.h>
 #include <vector>
 
-enum class Stdin { pipe, file, open_pipe };
+// AddressSanitizer reserves terabytes of address space for its shadow memory,
+// so its builds run neither under valgrind nor under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+
+enum class Stdin { pipe, file, open_pipe, closed };
 enum class Stdout { file, dev_full, closed };
 
 struct Run {
@@ -14,6 +24,7 @@ struct Run {
 	Stdout out = Stdout::file;
 	std::vector<std::string> args{};
 	std::vector<std::string> env{}; // added to the test's own environment
+	unsigned long mem_limit = 0;    // address-space limit in bytes, as ulimit -v
 };
 
 struct Result {

@@ -1,0 +1,67 @@
+// Input no person would type: huge, binary, or missing altogether.
+#include "dialogue.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+static const std::size_t mib = std::size_t{1} << 20;
+
+static std::string white_space(std::size_t size)
+{
+	const std::string kinds = " \t\n\v\f\r";
+	std::string s(size, ' ');
+
+	for (std::size_t i = 0; i < size; i++)
+		s[i] = kinds[i % kinds.size()];
+	return s;
+}
+
+TEST(Hostile, MebibyteOfWhiteSpaceFirst)
+{
+	expect_clean(run(POLE, {.input = white_space(mib) + "1 2 3 4 5"}), dialogue("15", "120"));
+}
+
+TEST(Hostile, MillionDigitNumbers)
+{
+	const std::string zeros(1000000, '0'), nines(1000000, '9');
+
+	expect_cases({
+		{zeros + "7 1 1 1 1", "11", "7"},
+		{"-" + nines + " 1 1 1 1", "-2147483644", "-2147483648"},
+		{"1" + zeros + " -1 1 1 1", "-2147483647", "-2147483647"},
+	});
+}
+
+// The number alone is as large as the address space the program may use, so
+// it passes only if the reader never keeps more than a character of it.
+TEST(Hostile, NumberLargerThanMemoryLimit)
+{
+#ifdef SANITIZED
+	GTEST_SKIP() << "a sanitized build needs a large address space";
+#endif
+	const std::string input = std::string(64 * mib, '0') + "7 2 3 4 5";
+
+	expect_clean(run(POLE, {.input = input, .mem_limit = 64 * mib}), dialogue("21", "840"));
+}
+
+// None of these bytes is white space or a digit in the C locale, not even
+// the Latin-1 and UTF-8 no-break spaces or the UTF-8 minus sign, so each one
+// stops the reads where it stands.
+TEST(Hostile, NulAndNonAsciiBytes)
+{
+	expect_cases({
+		{"1 2\0 3 4 5"s, "3", "0"},
+		{"1 2 \0003 4 5"s, "3", "0"},
+		{"1 2 3 \3774 5", "6", "0"},
+		{"1 2 3 4\302\2405", "10", "0"},
+		{"1 2 3 4\2055", "10", "0"},
+		{"1 \342\210\2222 3 4 5", "1", "0"},
+		{"1 2 3 4 5\377\0"s, "15", "120"},
+	});
+}
+
+TEST(Hostile, ClosedStdinReadsNothing)
+{
+	expect_clean(run(POLE, {.in = Stdin::closed}), dialogue("0", "0"));
+}
