@@ -1,0 +1,175 @@
+// Random inputs, each compared with what the C library's own "%d" makes of it.
+#include "dialogue.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+// mt19937's sequence is fixed by the standard and only its raw output is
+// used, so a seed names the same input on every platform.
+class Rng
+{
+	std::mt19937 g;
+
+public:
+	explicit Rng(std::uint32_t seed) : g(seed)
+	{
+	}
+	std::uint32_t below(std::uint32_t n)
+	{
+		return static_cast<std::uint32_t>(g() % n);
+	}
+	template <std::size_t n> const char *pick(const char *const (&from)[n])
+	{
+		return from[below(n)];
+	}
+	std::string digits(std::uint32_t count)
+	{
+		std::string s;
+		while (count--)
+			s += static_cast<char>('0' + below(10));
+		return s;
+	}
+};
+
+static const char *const spaces[] = {" ", "\t", "\n", "\r\n", "\v", "\f"};
+
+static std::string white_space(Rng &r, std::uint32_t min)
+{
+	std::string s;
+
+	for (std::uint32_t k = min + r.below(3); k > 0; k--)
+		s += r.pick(spaces);
+	return s;
+}
+
+// Three to eight numbers of up to nine digits; now and then a doubled or
+// lone sign, or a byte that no number may contain.
+static std::string scanf_range_input(Rng &r)
+{
+	static const char *const signs[] = {"", "",  "",  "",  "",   "",  "",
+					    "", "+", "-", "-", "+-", "--"};
+	static const char strays[] = {'x', 'e', 'Z', '\0', '\x80', '\xa0', '\xc3', '\xff'};
+	std::string s = white_space(r, 0);
+
+	for (std::uint32_t k = 3 + r.below(6); k > 0; k--) {
+		std::string number = r.pick(signs) + r.digits(r.below(16) ? 1 + r.below(9) : 0);
+		if (r.below(20) == 0)
+			number.insert(r.below(static_cast<std::uint32_t>(number.size()) + 1), 1,
+				      strays[r.below(sizeof strays)]);
+		s += number + white_space(r, 1);
+	}
+	return s;
+}
+
+static std::string expected(const std::vector<std::int64_t> &v)
+{
+	std::uint32_t sum = 0, product = 1;
+
+	for (std::int64_t e : v) {
+		sum += static_cast<std::uint32_t>(e);
+		product *= static_cast<std::uint32_t>(e);
+	}
+	return dialogue(static_cast<std::int32_t>(sum), static_cast<std::int32_t>(product));
+}
+
+// Five fscanf calls over the same bytes, a failed one counting as 0.
+static std::string scanf_oracle(std::string in)
+{
+	std::vector<std::int64_t> v;
+	FILE *f = fmemopen(in.data(), in.size(), "r");
+
+	if (f == nullptr)
+		throw std::runtime_error("fmemopen");
+	for (int i = 0; i < 5; i++) {
+		int e = 0;
+		v.push_back(std::fscanf(f, "%d", &e) == 1 ? e : 0);
+	}
+	std::fclose(f);
+	return expected(v);
+}
+
+// Beyond nine digits "%d" is undefined, so the nearest bound is worked out on
+// the digits as text.
+static std::int64_t nearest_bound(bool minus, std::string digits)
+{
+	const std::string bound = minus ? "2147483648" : "2147483647";
+
+	digits.erase(0, digits.find_first_not_of('0'));
+	if (digits.size() > bound.size() || (digits.size() == bound.size() && digits > bound))
+		digits = bound;
+	std::int64_t m = digits.empty() ? 0 : std::stoll(digits);
+	return minus ? -m : m;
+}
+
+// Five well-formed numbers of up to 28 digits, many of them close to a bound.
+static std::string long_input(Rng &r, std::string &want)
+{
+	static const char *const signs[] = {"", "+", "-"};
+	static const char *const zeros[] = {"", "", "0", "000"};
+	std::vector<std::int64_t> v;
+	std::string s = white_space(r, 0);
+
+	for (int k = 0; k < 5; k++) {
+		const char *sign = r.pick(signs);
+		std::string digits = r.pick(zeros);
+		switch (r.below(3)) {
+		case 0:
+			digits += r.digits(1 + r.below(9));
+			break;
+		case 1:
+			digits += "214748364" + r.digits(1 + r.below(2));
+			break;
+		default:
+			digits += r.digits(10 + r.below(16));
+		}
+		s += sign + digits + white_space(r, 1);
+		v.push_back(nearest_bound(sign[0] == '-', digits));
+	}
+	want = expected(v);
+	return s;
+}
+
+// Every input has a seed of its own, which a mismatch prints with it.
+template <typename Make> static void compare(std::uint32_t first, std::uint32_t count, Make make)
+{
+	int failures = 0;
+
+	for (std::uint32_t seed = first; seed < first + count && failures < 5; seed++) {
+		Rng r(seed);
+		std::string want, in = make(r, want);
+		Result got = run(POLE, {.input = in});
+		if (got.out != want || !got.err.empty() || got.status != 0) {
+			failures++;
+			ADD_FAILURE()
+				<< "seed " << seed << ", input " << testing::PrintToString(in)
+				<< "\nwant " << testing::PrintToString(want) << "\ngot  "
+				<< testing::PrintToString(got.out) << ", status " << got.status
+				<< ", stderr " << testing::PrintToString(got.err);
+		}
+	}
+}
+
+static const std::uint32_t per_shard = 1000;
+
+// Shards, so that ctest can run them side by side.
+class AgainstScanf : public testing::TestWithParam<std::uint32_t>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Random, AgainstScanf, testing::Range<std::uint32_t>(0, 4));
+
+TEST_P(AgainstScanf, SameSumAndProduct)
+{
+	compare(GetParam() * per_shard, per_shard, [](Rng &r, std::string &want) {
+		std::string in = scanf_range_input(r);
+		want = scanf_oracle(in);
+		return in;
+	});
+}
+
+TEST(Random, LongNumbersTakeNearestBound)
+{
+	compare(1000000, 500, long_input);
+}
