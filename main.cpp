@@ -87,7 +87,7 @@ int main()
 	std::printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
 
 	// A full disk or a closed stdout shows only here: do not call it success.
-	if (std::fflush(stdout) == EOF || std::ferror(stdout)) {
+	if (std::fflush(stdout) == EOF || std::ferror(stdout) != 0) {
 		std::fputs("pole: vystup nelze zapsat\n", stderr);
 		return 1;
 	}
