@@ -1,9 +1,12 @@
 // Random inputs, each compared with what the C library's own "%d" makes of it.
 #include "dialogue.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 // mt19937's sequence is fixed by the standard and only its raw output is
