@@ -7,6 +7,8 @@
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory,
 // so its builds run neither under valgrind nor under an address-space limit.
+// The sanitizer flags go to the tests and the program alike, so the tests'
+// own build tells.
 #if defined(__SANITIZE_ADDRESS__)
 #define SANITIZED 1
 #elif defined(__has_feature)
