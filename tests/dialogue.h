@@ -34,12 +34,13 @@ struct Case {
 	const char *sum, *product;
 };
 
-// One run of prog for each case: a table row per line.
-inline void expect_cases(std::initializer_list<Case> cases, const char *prog = POLE)
+// One run of prog for each case, set up as how says: a table row per line.
+inline void expect_cases(std::initializer_list<Case> cases, const char *prog = POLE, Run how = {})
 {
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message()
 			     << "input " << testing::PrintToString(c.input.substr(0, 40)));
-		expect_clean(run(prog, {.input = c.input}), dialogue(c.sum, c.product));
+		how.input = c.input;
+		expect_clean(run(prog, how), dialogue(c.sum, c.product));
 	}
 }

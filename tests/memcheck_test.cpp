@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+static const Run under_memcheck = {
+	.args = {"--quiet", "--error-exitcode=99", "--leak-check=full", POLE},
+};
+
 static Result memcheck(Run r)
 {
-	r.args = {"--quiet", "--error-exitcode=99", "--leak-check=full", POLE};
+	r.args = under_memcheck.args;
 	return run(VALGRIND, r);
 }
 
@@ -15,17 +19,14 @@ TEST(Memcheck, NoErrors)
 #ifdef SANITIZED
 	GTEST_SKIP() << "valgrind cannot run a sanitized build";
 #endif
-	const Case cases[] = {
-		{"1 2 3 4 5\n", "15", "120"},
-		{"", "0", "0"},
-		{"1 - x", "1", "0"},
-		{std::string(100000, '9') + " -1 1 1 1", "-2147483647", "-2147483647"},
-	};
-
-	for (const Case &c : cases) {
-		SCOPED_TRACE(testing::PrintToString(c.input.substr(0, 40)));
-		expect_clean(memcheck({.input = c.input}), dialogue(c.sum, c.product));
-	}
+	expect_cases(
+		{
+			{"1 2 3 4 5\n", "15", "120"},
+			{"", "0", "0"},
+			{"1 - x", "1", "0"},
+			{std::string(100000, '9') + " -1 1 1 1", "-2147483647", "-2147483647"},
+		},
+		VALGRIND, under_memcheck);
 	expect_clean(memcheck({.in = Stdin::closed}), dialogue("0", "0"));
 
 	Result full = memcheck({.input = "1 2 3 4 5\n", .out = Stdout::dev_full});

@@ -134,23 +134,17 @@ static std::string long_input(Rng &r, std::string &want)
 	return s;
 }
 
-// Every input has a seed of its own, which a mismatch prints with it.
+// Every input has a seed of its own, which a mismatch prints with it; the
+// first mismatch ends the run, as its seed is all it takes to replay it.
 template <typename Make> static void compare(std::uint32_t first, std::uint32_t count, Make make)
 {
-	int failures = 0;
-
-	for (std::uint32_t seed = first; seed < first + count && failures < 5; seed++) {
+	for (std::uint32_t seed = first; seed < first + count && !testing::Test::HasFailure();
+	     seed++) {
 		Rng r(seed);
 		std::string want, in = make(r, want);
-		Result got = run(POLE, {.input = in});
-		if (got.out != want || !got.err.empty() || got.status != 0) {
-			failures++;
-			ADD_FAILURE()
-				<< "seed " << seed << ", input " << testing::PrintToString(in)
-				<< "\nwant " << testing::PrintToString(want) << "\ngot  "
-				<< testing::PrintToString(got.out) << ", status " << got.status
-				<< ", stderr " << testing::PrintToString(got.err);
-		}
+		SCOPED_TRACE(testing::Message()
+			     << "seed " << seed << ", input " << testing::PrintToString(in));
+		expect_clean(run(POLE, {.input = in}), want);
 	}
 }
 
