@@ -46,8 +46,8 @@ TEST(Hostile, NumberLargerThanMemoryLimit)
 }
 
 // None of these bytes is white space or a digit in the C locale, not even
-// the Latin-1 and UTF-8 no-break spaces or the UTF-8 minus sign, so each one
-// stops the reads where it stands.
+// the Latin-1 and UTF-8 no-break spaces, the Latin-1 next line (0x85) or the
+// UTF-8 minus sign, so each one stops the reads where it stands.
 TEST(Hostile, NulAndNonAsciiBytes)
 {
 	expect_cases({
@@ -55,6 +55,7 @@ TEST(Hostile, NulAndNonAsciiBytes)
 		{"1 2 \0003 4 5"s, "3", "0"},
 		{"1 2 3 \3774 5", "6", "0"},
 		{"1 2 3 4\302\2405", "10", "0"},
+		{"1 2 3 4\2405", "10", "0"},
 		{"1 2 3 4\2055", "10", "0"},
 		{"1 \342\210\2222 3 4 5", "1", "0"},
 		{"1 2 3 4 5\377\0"s, "15", "120"},

@@ -21,14 +21,25 @@ static void check(bool ok, const char *what)
 		throw std::runtime_error(what);
 }
 
+// Long enough for any run of the suite, short enough that a program that
+// hangs fails its test in seconds.
+static const int patience_ms = 10000;
+
 // A program that stops reading early closes the pipe; what it left unread is
-// not an error of the test.
+// not an error of the test. A pipe's writing end is non-blocking here, so
+// that a program that neither reads nor ends cannot hold the test up.
 static void write_all(int fd, const std::string &s)
 {
 	for (size_t done = 0; done < s.size();) {
 		ssize_t n = write(fd, s.data() + done, s.size() - done);
 		if (n < 0 && errno == EPIPE)
 			return;
+		if (n < 0 && errno == EAGAIN) {
+			pollfd p{fd, POLLOUT, 0};
+			check(poll(&p, 1, patience_ms) > 0,
+			      "the program stopped reading its input");
+			continue;
+		}
 		check(n > 0, "write");
 		done += static_cast<size_t>(n);
 	}
@@ -46,14 +57,41 @@ static std::string slurp(int fd)
 	return s;
 }
 
+// Every descriptor the harness opens is close-on-exec: a child that held a
+// pipe's writing end could keep its own input from ever ending.
 static int temp_fd()
 {
 	char name[] = "/tmp/pole-test-XXXXXX";
-	int fd = mkstemp(name);
+	int fd = mkostemp(name, O_CLOEXEC);
 
-	check(fd >= 0, "mkstemp");
+	check(fd >= 0, "mkostemp");
 	unlink(name);
 	return fd;
+}
+
+static void make_pipe(int p[2])
+{
+	check(pipe2(p, O_CLOEXEC) == 0, "pipe2");
+}
+
+static int open_fd(const char *path, int flags)
+{
+	int fd = open(path, flags | O_CLOEXEC);
+
+	check(fd >= 0, path);
+	return fd;
+}
+
+static void set_flags(int fd, int flags)
+{
+	check(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | flags) == 0, "fcntl");
+}
+
+static void close_fd(int &fd)
+{
+	if (fd >= 0)
+		close(fd);
+	fd = -1;
 }
 
 // Built before fork: the child may only make async-signal-safe calls.
@@ -82,102 +120,158 @@ struct Exec {
 	}
 };
 
-static int decode(int st)
+// fd on the child's descriptor to, or to closed if fd is -1.
+static void place(int fd, int to)
 {
-	if (WIFEXITED(st))
-		return WEXITSTATUS(st);
-	return 128 + WTERMSIG(st);
+	if (fd < 0)
+		close(to);
+	else
+		dup2(fd, to);
 }
 
-int wait_exit(pid_t pid, int ms)
+Proc::~Proc()
 {
-	timespec tick{0, 1000000};
-
-	for (int i = 0; i <= ms; i++) {
-		int st;
-		pid_t w = waitpid(pid, &st, WNOHANG);
-		check(w >= 0, "waitpid");
-		if (w == pid)
-			return decode(st);
-		nanosleep(&tick, nullptr);
-	}
-	return -1;
-}
-
-// Never leave a child behind when a test fails.
-static int finish(pid_t pid)
-{
-	int status = wait_exit(pid, 10000);
-
-	if (status < 0) {
+	if (pid > 0) {
 		kill(pid, SIGKILL);
 		waitpid(pid, nullptr, 0);
 	}
-	return status;
 }
 
-Result run(const char *prog, const Run &r)
+int Proc::wait(int ms)
 {
-	signal(SIGPIPE, SIG_IGN);
-	int in[2] = {-1, -1};
-	int out = temp_fd(), err = temp_fd();
+	timespec tick{0, 1000000};
 
-	if (r.in == Stdin::file) {
-		in[0] = temp_fd();
-		write_all(in[0], r.input);
-		check(lseek(in[0], 0, SEEK_SET) == 0, "lseek");
-	} else {
-		check(pipe(in) == 0, "pipe");
+	for (int i = 0; pid > 0 && i <= ms; i++) {
+		int st;
+		pid_t w = waitpid(pid, &st, WNOHANG);
+		check(w >= 0, "waitpid");
+		if (w == pid) {
+			pid = -1;
+			status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		}
+		if (pid > 0)
+			nanosleep(&tick, nullptr);
 	}
-	int full = open("/dev/full", O_WRONLY);
-	check(full >= 0, "/dev/full");
+	return pid > 0 ? -1 : status;
+}
+
+static pid_t spawn(const char *prog, const Run &r, int &in, int &out, int &err)
+{
+	// The harness survives a program that stops reading; the child gets
+	// the default back before exec.
+	signal(SIGPIPE, SIG_IGN);
+	int p[2], fd0 = -1, fd1 = -1;
+
+	out = temp_fd();
+	err = temp_fd();
+	switch (r.in) {
+	case Stdin::file:
+		fd0 = temp_fd();
+		write_all(fd0, r.input);
+		check(lseek(fd0, 0, SEEK_SET) == 0, "lseek");
+		break;
+	case Stdin::directory:
+		fd0 = open_fd("/", O_RDONLY | O_DIRECTORY);
+		break;
+	case Stdin::closed:
+		break;
+	case Stdin::pipe:
+	case Stdin::open_pipe:
+		make_pipe(p);
+		fd0 = p[0];
+		in = p[1];
+		set_flags(in, O_NONBLOCK);
+		if (r.nonblocking) {
+			write_all(in, r.input);
+			set_flags(fd0, O_NONBLOCK);
+		}
+	}
+	switch (r.out) {
+	case Stdout::file:
+		fd1 = out;
+		break;
+	case Stdout::dev_full:
+		fd1 = open_fd("/dev/full", O_WRONLY);
+		break;
+	case Stdout::closed:
+		break;
+	case Stdout::broken_pipe:
+		make_pipe(p);
+		close(p[0]);
+		fd1 = p[1];
+	}
 	Exec exec(prog, r.args, r.env);
 
 	pid_t pid = fork();
 	check(pid >= 0, "fork");
 	if (pid == 0) {
-		if (r.in == Stdin::closed)
-			close(0);
-		else
-			dup2(in[0], 0);
+		place(fd0, 0);
 		if (r.mem_limit) {
 			rlimit lim{r.mem_limit, r.mem_limit};
 			if (setrlimit(RLIMIT_AS, &lim) != 0)
 				_exit(126);
 		}
-		if (r.out == Stdout::closed)
-			close(1);
-		else
-			dup2(r.out == Stdout::dev_full ? full : out, 1);
+		place(fd1, 1);
 		dup2(err, 2);
-		if (in[1] >= 0)
-			close(in[1]);
 		exec();
 	}
-	close(in[0]);
-	close(full);
-	if (in[1] >= 0) {
-		write_all(in[1], r.input);
-		if (r.in == Stdin::pipe)
-			close(in[1]);
-	}
-	Result res{"", "", finish(pid)};
-	if (r.in == Stdin::open_pipe)
-		close(in[1]);
-	res.out = slurp(out);
-	res.err = slurp(err);
-	close(out);
-	close(err);
-	return res;
+	close_fd(fd0);
+	if (fd1 != out)
+		close_fd(fd1);
+	return pid;
 }
 
-Tty start_tty(const char *prog, bool stdout_pipe)
+Child::Child(const char *prog, const Run &r) : proc(spawn(prog, r, in, out, err))
 {
-	int master, slave, p[2] = {-1, -1};
+}
+
+Child::~Child()
+{
+	close_fd(in);
+	close_fd(out);
+	close_fd(err);
+}
+
+void Child::feed(const std::string &s)
+{
+	write_all(in, s);
+}
+
+void Child::close_input()
+{
+	close_fd(in);
+}
+
+Result Child::finish()
+{
+	int status = proc.wait(patience_ms);
+
+	close_input();
+	return Result{slurp(out), slurp(err), status};
+}
+
+Result run(const char *prog, const Run &r)
+{
+	Child c(prog, r);
+
+	if (r.in == Stdin::pipe || r.in == Stdin::open_pipe) {
+		if (!r.nonblocking)
+			c.feed(r.input);
+		if (r.in == Stdin::pipe)
+			c.close_input();
+	}
+	return c.finish();
+}
+
+static pid_t spawn_tty(const char *prog, bool stdout_pipe, int &master, int &out)
+{
+	int slave, p[2] = {-1, -1};
 
 	check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
+	check(fcntl(master, F_SETFD, FD_CLOEXEC) == 0 && fcntl(slave, F_SETFD, FD_CLOEXEC) == 0,
+	      "fcntl");
 	if (stdout_pipe)
-		check(pipe(p) == 0, "pipe");
+		make_pipe(p);
 	Exec exec(prog, {}, {});
 
 	pid_t pid = fork();
@@ -189,13 +283,24 @@ Tty start_tty(const char *prog, bool stdout_pipe)
 		dup2(slave, 0);
 		dup2(stdout_pipe ? p[1] : slave, 1);
 		dup2(slave, 2);
-		close(master);
 		exec();
 	}
 	close(slave);
-	if (stdout_pipe)
-		close(p[1]);
-	return Tty{pid, master, stdout_pipe ? p[0] : master};
+	close_fd(p[1]);
+	out = stdout_pipe ? p[0] : master;
+	return pid;
+}
+
+Tty::Tty(const char *prog, bool stdout_pipe) : proc(spawn_tty(prog, stdout_pipe, master, out))
+{
+}
+
+// The child is killed only after this, by proc's own destructor.
+Tty::~Tty()
+{
+	if (out != master)
+		close_fd(out);
+	close_fd(master);
 }
 
 static bool ends_with(const std::string &s, const std::string &end)

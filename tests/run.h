@@ -17,12 +17,17 @@
 #endif
 #endif
 
-enum class Stdin { pipe, file, open_pipe, closed };
-enum class Stdout { file, dev_full, closed };
+// open_pipe: the writer stays open until the program has ended.
+enum class Stdin { pipe, file, open_pipe, closed, directory };
+// broken_pipe: a pipe whose reader has gone before the program starts.
+enum class Stdout { file, dev_full, closed, broken_pipe };
 
 struct Run {
 	std::string input{};
-	Stdin in = Stdin::pipe; // open_pipe: the writer never closes it
+	Stdin in = Stdin::pipe;
+	// The pipe's reading end is non-blocking, as a process that shares it
+	// may leave it; the input is in the pipe before the program starts.
+	bool nonblocking = false;
 	Stdout out = Stdout::file;
 	std::vector<std::string> args{};
 	std::vector<std::string> env{}; // added to the test's own environment
@@ -35,22 +40,64 @@ struct Result {
 	int status; // exit status, 128 + signal, or -1 if it did not end
 };
 
-Result run(const char *prog, const Run &r);
+// A running child. Whatever becomes of the test, it is killed and reaped
+// when this goes out of scope.
+class Proc
+{
+	pid_t pid = -1;
+	int status = -1;
 
-// Exit status of pid as in Result, or -1 if it is still running after ms.
-int wait_exit(pid_t pid, int ms);
+public:
+	explicit Proc(pid_t p) : pid(p)
+	{
+	}
+	Proc(const Proc &) = delete;
+	Proc &operator=(const Proc &) = delete;
+	~Proc();
+	// Exit status as in Result, or -1 if it is still running after ms.
+	int wait(int ms);
+};
+
+// The program started as r says; the input is for feed to write.
+class Child
+{
+	int in = -1, out = -1, err = -1;
+	Proc proc;
+
+public:
+	Child(const char *prog, const Run &r);
+	Child(const Child &) = delete;
+	Child &operator=(const Child &) = delete;
+	~Child();
+	// Writes s to a piped stdin; throws if the program takes none of it for
+	// some seconds without ending.
+	void feed(const std::string &s);
+	void close_input();
+	int wait(int ms)
+	{
+		return proc.wait(ms);
+	}
+	// Closes the input, waits for the end (killing a program that never
+	// ends), and collects what it wrote.
+	Result finish();
+};
+
+Result run(const char *prog, const Run &r);
 
 // A program whose stdin is a pseudo-terminal; its stdout is the terminal
 // too, or a pipe read through out.
 struct Tty {
-	pid_t pid;
-	int master;
-	int out;
+	int master = -1, out = -1;
+	Proc proc;
+
+	Tty(const char *prog, bool stdout_pipe);
+	Tty(const Tty &) = delete;
+	Tty &operator=(const Tty &) = delete;
+	~Tty();
 };
 
-Tty start_tty(const char *prog, bool stdout_pipe);
-
-// Reads fd until what was read ends with want, or ms pass; returns what it read.
+// Reads fd until what was read ends with want, or until fd has been silent
+// for ms; returns what it read.
 std::string read_until(int fd, const std::string &want, int ms);
 
 // True when fd yields nothing for ms.

@@ -2,32 +2,29 @@
 #include "run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 static std::string prompt(int k)
 {
 	return "Zadej " + std::to_string(k) + ". prvek pole: ";
 }
 
-// Long enough that a prompt stuck in a buffer would have been written.
+// Long enough that a program that went on without waiting would have written
+// its next prompt by then.
 static const int settle_ms = 300;
 static const int timeout_ms = 5000;
 
 // Reads the rest of the run, then its exit status.
-static void expect_end(const Tty &t, const std::string &tail)
+static void expect_end(Tty &t, const std::string &tail)
 {
 	EXPECT_EQ(read_until(t.out, tail, timeout_ms), tail);
-	EXPECT_EQ(wait_exit(t.pid, timeout_ms), 0);
-	close(t.master);
-	if (t.out != t.master)
-		close(t.out);
+	EXPECT_EQ(t.proc.wait(timeout_ms), 0);
 }
 
 // The same session with stdout on the terminal and on a pipe (pole | tee log).
 class Session : public testing::TestWithParam<bool>
 {
 protected:
-	Tty t = start_tty(POLE, GetParam());
+	Tty t{POLE, GetParam()};
 	std::string nl = GetParam() ? "\n" : "\r\n"; // the terminal turns \n into \r\n
 	std::string echo(const std::string &typed)
 	{
@@ -46,7 +43,7 @@ TEST_P(Session, EachPromptWaitsForItsValue)
 		want += prompt(k);
 		ASSERT_EQ(read_until(t.out, want, timeout_ms), want);
 		EXPECT_TRUE(quiet(t.out, settle_ms)) << "output before value " << k;
-		EXPECT_EQ(wait_exit(t.pid, 0), -1) << "ended before value " << k;
+		EXPECT_EQ(t.proc.wait(0), -1) << "ended before value " << k;
 		type(t.master, std::to_string(k) + "\n");
 		want = echo(std::to_string(k) + "\r\n");
 	}
@@ -75,4 +72,20 @@ TEST_P(Session, CtrlDEndsTheWaiting)
 	type(t.master, "\x04");
 	expect_end(t, prompt(3) + prompt(4) + prompt(5) + "Soucet prvku je 4" + nl +
 			      "Soucin prvku je 0" + nl);
+}
+
+// A C library may read a terminal again after Ctrl-D; what is typed after it
+// must still not become a value. Stdout is a pipe, so the echo of the late
+// line cannot mix with the prompts.
+TEST(Terminal, NothingIsReadAfterCtrlD)
+{
+	Tty t{POLE, true};
+	std::string start = "Prvky pole:\n" + prompt(1);
+
+	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
+	type(t.master, "4\n");
+	ASSERT_EQ(read_until(t.out, prompt(2), timeout_ms), prompt(2));
+	type(t.master, "\x04");
+	type(t.master, "7\n");
+	expect_end(t, prompt(3) + prompt(4) + prompt(5) + "Soucet prvku je 4\nSoucin prvku je 0\n");
 }
