@@ -42,8 +42,9 @@ static bool cislice(int c)
 // and a read that finds no number gives 0. The character that ends the number
 // goes back for the next read (ungetc of EOF changes nothing). A sign with no
 // digit after it is used up.
-// Once the input has ended, getchar keeps returning EOF without reading again,
-// so no later read waits at a terminal.
+// Once the input has ended or failed, the stream is not touched again: some C
+// libraries read a terminal again after Ctrl-D, or retry a failed descriptor,
+// and a later prompt would then wait, or take data that came too late.
 static std::int32_t nacti()
 {
 	const std::uint64_t mez = std::uint64_t{1} << 31;
@@ -51,6 +52,8 @@ static std::int32_t nacti()
 	bool minus;
 	int c;
 
+	if (std::feof(stdin) != 0 || std::ferror(stdin) != 0)
+		return 0;
 	do
 		c = std::getchar();
 	while (mezera(c));
@@ -71,6 +74,15 @@ static std::int32_t nacti()
 	return m >= mez ? INT32_MAX : static_cast<std::int32_t>(m);
 }
 
+// Some file systems (NFS, FUSE) report a failed write only when the file is
+// closed, so a flush alone could call a lost write success.
+static bool zavri_vystup()
+{
+	bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+
+	return std::fclose(stdout) == 0 && ok;
+}
+
 int main()
 {
 	std::int32_t x[pocet_prvku];
@@ -80,16 +92,22 @@ int main()
 		std::printf("Zadej %" PRId32 ". prvek pole: ", i + 1);
 		// A file or a pipe makes stdout fully buffered, and stdio would
 		// then leave the prompt unshown while we wait for its answer.
+		// A prompt that cannot be shown does not stop the reads: the
+		// stream's error indicator keeps the failure for the end.
 		std::fflush(stdout);
 		x[i] = nacti();
 	}
 	std::printf("Soucet prvku je %" PRId32 "\n", soucet(x, pocet_prvku));
 	std::printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
 
-	// A full disk or a closed stdout shows only here: do not call it success.
-	if (std::fflush(stdout) == EOF || std::ferror(stdout) != 0) {
+	// A read error ends the input as its end does, but is not success:
+	// the sum and product then leave out values that were never read.
+	bool vstup = std::ferror(stdin) == 0;
+	bool vystup = zavri_vystup();
+
+	if (!vstup)
+		std::fputs("pole: vstup nelze precist\n", stderr);
+	if (!vystup)
 		std::fputs("pole: vystup nelze zapsat\n", stderr);
-		return 1;
-	}
-	return 0;
+	return vstup && vystup ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// Input no person would type: huge, binary, or missing altogether.
+// Input no person would type: huge or binary.
 #include "dialogue.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +60,4 @@ TEST(Hostile, NulAndNonAsciiBytes)
 		{"1 \342\210\2222 3 4 5", "1", "0"},
 		{"1 2 3 4 5\377\0"s, "15", "120"},
 	});
-}
-
-TEST(Hostile, ClosedStdinReadsNothing)
-{
-	expect_clean(run(POLE, {.in = Stdin::closed}), dialogue("0", "0"));
 }

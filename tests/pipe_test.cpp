@@ -106,3 +106,12 @@ TEST(Pipe, ArgumentsAndEnvironmentChangeNothing)
 			   .env = {"LC_ALL=cs_CZ.UTF-8", "LANG=cs_CZ.UTF-8", "POSIXLY_CORRECT=1"}}),
 		dialogue("15", "120"));
 }
+
+// What follows the fifth value stays in a seekable file for the next reader.
+TEST(Pipe, FileServesOneRunAfterAnother)
+{
+	expect_clean(run("/bin/sh", {.input = "1 2 3 4 5\n6 7 8 9 10\n",
+				     .in = Stdin::file,
+				     .args = {"-c", "\"$0\" && \"$0\"", POLE}}),
+		     dialogue("15", "120") + dialogue("40", "30240"));
+}
