@@ -1,0 +1,120 @@
+# Runs the program on piped input and compares every byte it writes. It needs
+# nothing but CMake, so the same cases serve a Windows build too.
+#
+#   cmake -DPROG=pole [-DEMULATOR=wine64] [-DCRLF=1] -DWORK=prefix
+#         (-DTABLE=file | -DSTDOUT=/dev/full) -P cases.cmake
+#
+# TABLE: one run per line of the file, each expected to write the whole
+# dialogue with the line's sum and product, nothing on stderr, and exit 0.
+# STDOUT: one run with stdout on that file, expected to fail with the line.
+
+if(CRLF)
+  set(nl "\r\n") # stdio's text mode
+else()
+  set(nl "\n")
+endif()
+set(failed 0)
+
+function(mismatch what got want)
+  message("${what}\n  want: ${want}\n  got:  ${got}")
+  math(EXPR n "${failed} + 1")
+  set(failed ${n} PARENT_SCOPE)
+endfunction()
+
+function(expect what got want)
+  if(NOT got STREQUAL want)
+    mismatch("${what}" "${got}" "${want}")
+    set(failed ${failed} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Bytes given in hex, written out with \r and \n visible.
+function(show var hex)
+  set(text "")
+  string(LENGTH "${hex}" n)
+  foreach(i RANGE 0 ${n} 2)
+    string(SUBSTRING "${hex}" ${i} 2 byte)
+    if(byte STREQUAL "0d")
+      string(APPEND text "\\r")
+    elseif(byte STREQUAL "0a")
+      string(APPEND text "\\n")
+    elseif(NOT byte STREQUAL "")
+      math(EXPR code "0x${byte}")
+      string(ASCII ${code} c)
+      string(APPEND text "${c}")
+    endif()
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Compared as hex: a plain file(READ), like execute_process's output
+# variables, would drop the \r of every \r\n.
+function(expect_file what file want)
+  file(READ "${file}" got HEX)
+  string(HEX "${want}" want)
+  if(NOT got STREQUAL want)
+    show(got "${got}")
+    show(want "${want}")
+    mismatch("${what}" "${got}" "${want}")
+    set(failed ${failed} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(dialogue var sum product)
+  set(${var} "Prvky pole:${nl}Zadej 1. prvek pole: Zadej 2. prvek pole: \
+Zadej 3. prvek pole: Zadej 4. prvek pole: Zadej 5. prvek pole: \
+Soucet prvku je ${sum}${nl}Soucin prvku je ${product}${nl}" PARENT_SCOPE)
+endfunction()
+
+# The escapes that a table may use, turned into the bytes they stand for.
+function(unescape var text)
+  string(ASCII 9 tab)
+  string(ASCII 11 vt)
+  string(ASCII 12 ff)
+  string(ASCII 13 cr)
+  foreach(pair "t;${tab}" "n;\n" "r;${cr}" "v;${vt}" "f;${ff}")
+    list(GET pair 0 letter)
+    list(GET pair 1 byte)
+    string(REPLACE "\\${letter}" "${byte}" text "${text}")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(run input stdout)
+  file(WRITE "${WORK}.in" "${input}")
+  execute_process(COMMAND ${EMULATOR} "${PROG}" INPUT_FILE "${WORK}.in"
+    OUTPUT_FILE "${stdout}" ERROR_FILE "${WORK}.err" RESULT_VARIABLE status)
+  set(status "${status}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED STDOUT)
+  run("1 2 3 4 5\n" "${STDOUT}")
+  expect_file("stdout ${STDOUT}: stderr" "${WORK}.err" "pole: vystup nelze zapsat${nl}")
+  expect("stdout ${STDOUT}: exit status" "${status}" 1)
+else()
+  file(STRINGS "${TABLE}" lines)
+  set(rows 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#" OR line STREQUAL "")
+      continue()
+    endif()
+    if(NOT line MATCHES "^\"([^\"]*)\"[ \t]+(-?[0-9]+)[ \t]+(-?[0-9]+)$")
+      message(FATAL_ERROR "${TABLE}: not a case: ${line}")
+    endif()
+    set(what "${TABLE}: input \"${CMAKE_MATCH_1}\"")
+    dialogue(want "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}")
+    unescape(input "${CMAKE_MATCH_1}")
+    run("${input}" "${WORK}.out")
+    expect_file("${what}: stdout" "${WORK}.out" "${want}")
+    expect_file("${what}: stderr" "${WORK}.err" "")
+    expect("${what}: exit status" "${status}" 0)
+    math(EXPR rows "${rows} + 1")
+  endforeach()
+  if(rows EQUAL 0)
+    message(FATAL_ERROR "${TABLE}: no cases")
+  endif()
+endif()
+
+if(failed GREATER 0)
+  message(FATAL_ERROR "${failed} mismatches")
+endif()
