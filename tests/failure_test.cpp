@@ -47,10 +47,13 @@ TEST(Failure, UnwritableOutput)
 // still waits for, and takes, every value.
 TEST(Failure, UnwritableOutputStillWaitsForEveryValue)
 {
+	// Long enough that a program that gave up at a failed prompt would
+	// have ended by then.
+	const int settle_ms = 300;
 	Child c(POLE, {.in = Stdin::open_pipe, .out = Stdout::dev_full});
 
 	c.feed("1 2 3 4\n");
-	EXPECT_EQ(c.wait(300), -1) << "ended before the fifth value";
+	EXPECT_EQ(c.wait(settle_ms), -1) << "ended before the fifth value";
 	c.feed("5\n");
 	Result r = c.finish();
 	EXPECT_EQ(r.status, 1);

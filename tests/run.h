@@ -77,8 +77,9 @@ public:
 	{
 		return proc.wait(ms);
 	}
-	// Closes the input, waits for the end (killing a program that never
-	// ends), and collects what it wrote.
+	// Waits for the end, with the input still open if it was, then closes
+	// the input and collects what the program wrote. A program that never
+	// ends gives the status -1, and is killed when this goes out of scope.
 	Result finish();
 };
 
