@@ -22,21 +22,22 @@ inline std::string dialogue(std::int32_t sum, std::int32_t product)
 	return dialogue(std::to_string(sum), std::to_string(product));
 }
 
-inline void expect_result(const Result &r, const std::string &out, const std::string &err,
-			  int status)
-{
-	EXPECT_EQ(r.out, out);
-	EXPECT_EQ(r.err, err);
-	EXPECT_EQ(r.status, status);
-}
-
 inline void expect_clean(const Result &r, const std::string &out)
 {
-	expect_result(r, out, "", 0);
+	EXPECT_EQ(r.out, out);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.status, 0);
 }
 
 inline const std::string read_error = "pole: vstup nelze precist\n";
 inline const std::string write_error = "pole: vystup nelze zapsat\n";
+
+// A failure reported: exit 1 and err, the lines on standard error.
+inline void expect_failure(const Result &r, const std::string &err)
+{
+	EXPECT_EQ(r.err, err);
+	EXPECT_EQ(r.status, 1);
+}
 
 struct Case {
 	std::string input;

@@ -27,10 +27,10 @@ TEST(Memcheck, NoErrors)
 			{std::string(100000, '9') + " -1 1 1 1", "-2147483647", "-2147483647"},
 		},
 		VALGRIND, under_memcheck);
-	for (Stdin in : {Stdin::closed, Stdin::directory})
-		expect_result(memcheck({.in = in}), dialogue("0", "0"), read_error, 1);
-
-	Result full = memcheck({.input = "1 2 3 4 5\n", .out = Stdout::dev_full});
-	EXPECT_EQ(full.status, 1);
-	EXPECT_EQ(full.err, write_error);
+	for (Stdin in : {Stdin::closed, Stdin::directory}) {
+		Result r = memcheck({.in = in});
+		EXPECT_EQ(r.out, dialogue("0", "0"));
+		expect_failure(r, read_error);
+	}
+	expect_failure(memcheck({.input = "1 2 3 4 5\n", .out = Stdout::dev_full}), write_error);
 }

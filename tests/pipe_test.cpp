@@ -1,6 +1,7 @@
 // Scripted runs: numbers piped in, stdout a file.
 #include "dialogue.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 
 TEST(Pipe, TypicalRunByteForByte)
@@ -23,17 +24,47 @@ TEST(Pipe, EndsAfterFifthValueWithPipeStillOpen)
 		     dialogue("15", "120"));
 }
 
+// But the fifth number may go on until that character, or the end of the
+// input, has come: until then the program waits.
+TEST(Pipe, FifthValueEndsWithTheNextCharacterOrTheEnd)
+{
+	for (bool end : {false, true}) {
+		SCOPED_TRACE(end ? "the end of the input" : "a line break");
+		Child c(POLE, {.in = Stdin::open_pipe});
+		c.feed("1 2 3 4 5");
+		ASSERT_TRUE(c.waiting_for_input()) << "ended before the fifth value was whole";
+		if (end)
+			c.close_input();
+		else
+			c.feed("\n");
+		expect_clean(c.finish(), dialogue("15", "120"));
+	}
+}
+
+// A locale that the machine has, so that a program that took one from the
+// environment would show it: Czech groups the digits of 1410065408.
+static std::string some_locale()
+{
+	for (const char *name : {"cs_CZ.UTF-8", "C.UTF-8"})
+		if (locale_t l = newlocale(LC_ALL_MASK, name, nullptr)) {
+			freelocale(l);
+			return name;
+		}
+	return "C";
+}
+
 TEST(Pipe, ArgumentsAndEnvironmentChangeNothing)
 {
 	const std::vector<std::vector<std::string>> argss = {{"--help"}, {"-h", "5", "x"}, {""}};
+	const std::string locale = some_locale();
 
 	for (const auto &args : argss)
 		expect_clean(run(POLE, {.input = "1 2 3 4 5", .args = args}),
 			     dialogue("15", "120"));
 	expect_clean(
-		run(POLE, {.input = "1 2 3 4 5",
-			   .env = {"LC_ALL=cs_CZ.UTF-8", "LANG=cs_CZ.UTF-8", "POSIXLY_CORRECT=1"}}),
-		dialogue("15", "120"));
+		run(POLE, {.input = "100 100 100 100 100",
+			   .env = {"LC_ALL=" + locale, "LANG=" + locale, "POSIXLY_CORRECT=1"}}),
+		dialogue("500", "1410065408"));
 }
 
 // What follows the fifth value stays in a seekable file for the next reader.

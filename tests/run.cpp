@@ -1,14 +1,23 @@
 #include "run.h"
 
+#include <bit>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +33,22 @@ static void check(bool ok, const char *what)
 // Long enough for any run of the suite, short enough that a program that
 // hangs fails its test in seconds.
 static const int patience_ms = 10000;
+
+void Fd::reset(int f)
+{
+	if (fd >= 0)
+		close(fd);
+	fd = f;
+}
+
+// Started with 0, 1 or 2 closed, the harness would get those numbers for
+// its own descriptors, and the child's dup2 calls would overwrite them.
+static void hold_low_descriptors()
+{
+	for (int fd = 0; fd <= 2; fd++)
+		if (fcntl(fd, F_GETFD) < 0)
+			check(open("/dev/null", O_RDWR) == fd, "/dev/null");
+}
 
 // A program that stops reading early closes the pipe; what it left unread is
 // not an error of the test. A pipe's writing end is non-blocking here, so
@@ -45,41 +70,48 @@ static void write_all(int fd, const std::string &s)
 	}
 }
 
-static std::string slurp(int fd)
+// What a non-blocking fd holds now.
+static std::string take(int fd)
 {
 	std::string s;
 	char buf[4096];
 	ssize_t n;
 
-	check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
 	while ((n = read(fd, buf, sizeof buf)) > 0)
 		s.append(buf, static_cast<size_t>(n));
 	return s;
 }
 
+static std::string slurp(int fd)
+{
+	check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+	return take(fd);
+}
+
 // Every descriptor the harness opens is close-on-exec: a child that held a
 // pipe's writing end could keep its own input from ever ending.
-static int temp_fd()
+static void temp_fd(Fd &fd)
 {
 	char name[] = "/tmp/pole-test-XXXXXX";
-	int fd = mkostemp(name, O_CLOEXEC);
 
-	check(fd >= 0, "mkostemp");
+	fd.reset(mkostemp(name, O_CLOEXEC));
+	check(fd.get() >= 0, "mkostemp");
 	unlink(name);
-	return fd;
 }
 
-static void make_pipe(int p[2])
+static void make_pipe(Fd &rd, Fd &wr)
 {
+	int p[2];
+
 	check(pipe2(p, O_CLOEXEC) == 0, "pipe2");
+	rd.reset(p[0]);
+	wr.reset(p[1]);
 }
 
-static int open_fd(const char *path, int flags)
+static void open_fd(Fd &fd, const char *path, int flags)
 {
-	int fd = open(path, flags | O_CLOEXEC);
-
-	check(fd >= 0, path);
-	return fd;
+	fd.reset(open(path, flags | O_CLOEXEC));
+	check(fd.get() >= 0, path);
 }
 
 static void set_flags(int fd, int flags)
@@ -87,16 +119,56 @@ static void set_flags(int fd, int flags)
 	check(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | flags) == 0, "fcntl");
 }
 
-static void close_fd(int &fd)
+static bool same_name(const char *a, const std::string &b)
 {
-	if (fd >= 0)
-		close(fd);
-	fd = -1;
+	size_t n = b.find('=');
+	return std::strncmp(a, b.c_str(), n + 1) == 0;
 }
 
-// Built before fork: the child may only make async-signal-safe calls.
+// The architecture that the seccomp filter expects its system calls from.
+#if defined(__x86_64__)
+#define HOST_ARCH AUDIT_ARCH_X86_64
+#elif defined(__i386__)
+#define HOST_ARCH AUDIT_ARCH_I386
+#elif defined(__aarch64__)
+#define HOST_ARCH AUDIT_ARCH_AARCH64
+#elif defined(__arm__)
+#define HOST_ARCH AUDIT_ARCH_ARM
+#endif
+
+// close(1) fails with EIO, and does nothing; every other call goes through.
+static bool fail_close_of_stdout()
+{
+#ifdef HOST_ARCH
+	// The low half of the first argument.
+	const unsigned arg0 =
+		offsetof(seccomp_data, args[0]) + (std::endian::native == std::endian::big ? 4 : 0);
+	sock_filter code[] = {
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, HOST_ARCH, 0, 5),
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close, 0, 3),
+		BPF_STMT(BPF_LD | BPF_W | BPF_ABS, arg0),
+		BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 0, 1),
+		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+		BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+	};
+	sock_fprog prog{sizeof code / sizeof code[0], code};
+
+	return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+	       prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+#else
+	return false;
+#endif
+}
+
+// Built before fork: the child may only make async-signal-safe calls. It
+// reports its own failure on err, with the status 125, rather than run the
+// program on the wrong descriptors.
 struct Exec {
 	std::vector<char *> argv, envp;
+	int err = 2;
+	bool close_out_fails = false;
 
 	Exec(const char *prog, const std::vector<std::string> &args,
 	     const std::vector<std::string> &env)
@@ -105,29 +177,48 @@ struct Exec {
 		for (auto &a : args)
 			argv.push_back(const_cast<char *>(a.c_str()));
 		argv.push_back(nullptr);
-		for (char **e = environ; *e; e++)
-			envp.push_back(*e);
+		for (char **e = environ; *e; e++) {
+			bool replaced = false;
+			for (auto &v : env)
+				replaced = replaced || same_name(*e, v);
+			if (!replaced)
+				envp.push_back(*e);
+		}
 		for (auto &e : env)
 			envp.push_back(const_cast<char *>(e.c_str()));
 		envp.push_back(nullptr);
 	}
 
+	void must(bool ok, const char *what) const
+	{
+		if (ok)
+			return;
+		const char *s = "pole_tests: in the child: ";
+		(void)!write(err, s, std::strlen(s));
+		(void)!write(err, what, std::strlen(what));
+		(void)!write(err, "\n", 1);
+		_exit(125);
+	}
+
+	// fd on the child's descriptor to, or to closed if fd is -1.
+	void place(int fd, int to) const
+	{
+		if (fd < 0)
+			close(to);
+		else
+			must(dup2(fd, to) == to, "dup2");
+	}
+
 	[[noreturn]] void operator()() const
 	{
 		signal(SIGPIPE, SIG_DFL);
+		if (close_out_fails)
+			must(fail_close_of_stdout(), "seccomp");
 		execve(argv[0], argv.data(), envp.data());
-		_exit(127);
+		must(false, "execve");
+		_exit(125);
 	}
 };
-
-// fd on the child's descriptor to, or to closed if fd is -1.
-static void place(int fd, int to)
-{
-	if (fd < 0)
-		close(to);
-	else
-		dup2(fd, to);
-}
 
 Proc::~Proc()
 {
@@ -155,99 +246,157 @@ int Proc::wait(int ms)
 	return pid > 0 ? -1 : status;
 }
 
-static pid_t spawn(const char *prog, const Run &r, int &in, int &out, int &err)
+// /proc/PID/syscall holds the number and arguments of the call that the
+// process sleeps in, or "running".
+bool Proc::blocked_in(long nr, int fd, int ms)
+{
+	const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+
+	for (int i = 0; i <= ms; i++) {
+		if (wait(1) != -1)
+			return false;
+		std::ifstream f(path);
+		long n = -1, arg = -1;
+		f >> n >> std::hex >> arg;
+		if (f && n == nr && arg == fd)
+			return true;
+	}
+	return false;
+}
+
+static pid_t spawn(const char *prog, const Run &r, Fd &in, Fd &out, Fd &err, std::size_t &filler)
 {
 	// The harness survives a program that stops reading; the child gets
 	// the default back before exec.
 	signal(SIGPIPE, SIG_IGN);
-	int p[2], fd0 = -1, fd1 = -1;
+	hold_low_descriptors();
+	Fd fd0, fd1, unused;
 
-	out = temp_fd();
-	err = temp_fd();
+	temp_fd(err);
+	if (r.out != Stdout::pipe)
+		temp_fd(out);
 	switch (r.in) {
 	case Stdin::file:
-		fd0 = temp_fd();
-		write_all(fd0, r.input);
-		check(lseek(fd0, 0, SEEK_SET) == 0, "lseek");
+		temp_fd(fd0);
+		write_all(fd0.get(), r.input);
+		check(lseek(fd0.get(), 0, SEEK_SET) == 0, "lseek");
 		break;
 	case Stdin::directory:
-		fd0 = open_fd("/", O_RDONLY | O_DIRECTORY);
+		open_fd(fd0, "/", O_RDONLY | O_DIRECTORY);
 		break;
 	case Stdin::closed:
 		break;
 	case Stdin::pipe:
 	case Stdin::open_pipe:
-		make_pipe(p);
-		fd0 = p[0];
-		in = p[1];
-		set_flags(in, O_NONBLOCK);
+		make_pipe(fd0, in);
+		set_flags(in.get(), O_NONBLOCK);
 		if (r.nonblocking) {
-			write_all(in, r.input);
-			set_flags(fd0, O_NONBLOCK);
+			write_all(in.get(), r.input);
+			set_flags(fd0.get(), O_NONBLOCK);
 		}
 	}
 	switch (r.out) {
 	case Stdout::file:
-		fd1 = out;
 		break;
 	case Stdout::dev_full:
-		fd1 = open_fd("/dev/full", O_WRONLY);
+		open_fd(fd1, "/dev/full", O_WRONLY);
 		break;
 	case Stdout::closed:
 		break;
 	case Stdout::broken_pipe:
-		make_pipe(p);
-		close(p[0]);
-		fd1 = p[1];
+		make_pipe(unused, fd1);
+		unused.reset();
+		break;
+	case Stdout::pipe: {
+		make_pipe(out, fd1);
+		int size = fcntl(fd1.get(), F_SETPIPE_SZ, 4096);
+		check(size > 0 && static_cast<std::size_t>(size) >= r.out_room, "F_SETPIPE_SZ");
+		filler = static_cast<std::size_t>(size) - r.out_room;
+		// One write, so that the program's short writes can share its page.
+		check(write(fd1.get(), std::string(filler, '.').data(), filler) ==
+			      static_cast<ssize_t>(filler),
+		      "filler");
+		set_flags(out.get(), O_NONBLOCK);
+		if (r.out_nonblocking)
+			set_flags(fd1.get(), O_NONBLOCK);
+	}
 	}
 	Exec exec(prog, r.args, r.env);
+	exec.err = err.get();
+	exec.close_out_fails = r.close_out_fails;
 
 	pid_t pid = fork();
 	check(pid >= 0, "fork");
 	if (pid == 0) {
-		place(fd0, 0);
+		exec.place(fd0.get(), 0);
 		if (r.mem_limit) {
 			rlimit lim{r.mem_limit, r.mem_limit};
-			if (setrlimit(RLIMIT_AS, &lim) != 0)
-				_exit(126);
+			exec.must(setrlimit(RLIMIT_AS, &lim) == 0, "setrlimit");
 		}
-		place(fd1, 1);
-		dup2(err, 2);
+		exec.place(r.out == Stdout::file ? out.get() : fd1.get(), 1);
+		exec.place(err.get(), 2);
 		exec();
 	}
-	close_fd(fd0);
-	if (fd1 != out)
-		close_fd(fd1);
 	return pid;
 }
 
-Child::Child(const char *prog, const Run &r) : proc(spawn(prog, r, in, out, err))
+Child::Child(const char *prog, const Run &r)
+    : out_pipe(r.out == Stdout::pipe), proc(spawn(prog, r, in, out, err, filler))
 {
-}
-
-Child::~Child()
-{
-	close_fd(in);
-	close_fd(out);
-	close_fd(err);
 }
 
 void Child::feed(const std::string &s)
 {
-	write_all(in, s);
+	write_all(in.get(), s);
 }
 
 void Child::close_input()
 {
-	close_fd(in);
+	in.reset();
+}
+
+bool Child::waiting_for_input()
+{
+	// Only once the pipe is empty is a read that sleeps a read of more.
+	for (int i = 0; i <= patience_ms; i++) {
+		int left = 0;
+		check(ioctl(in.get(), FIONREAD, &left) == 0, "FIONREAD");
+		if (left == 0)
+			return proc.blocked_in(SYS_read, 0, patience_ms);
+		if (proc.wait(1) != -1)
+			return false;
+	}
+	return false;
+}
+
+bool Child::waiting_to_write()
+{
+	return proc.blocked_in(SYS_write, 1, patience_ms);
+}
+
+void Child::drain()
+{
+	std::string s = take(out.get());
+	std::size_t skip = std::min(filler, s.size());
+
+	filler -= skip;
+	piped += s.substr(skip);
 }
 
 Result Child::finish()
 {
+	if (out_pipe) {
+		pollfd p{out.get(), POLLIN, 0};
+		while (poll(&p, 1, patience_ms) > 0 && (p.revents & POLLIN)) {
+			drain();
+			p.revents = 0;
+		}
+		drain();
+	}
 	int status = proc.wait(patience_ms);
 
 	close_input();
-	return Result{slurp(out), slurp(err), status};
+	return Result{out_pipe ? piped : slurp(out.get()), slurp(err.get()), status};
 }
 
 Result run(const char *prog, const Run &r)
@@ -263,44 +412,38 @@ Result run(const char *prog, const Run &r)
 	return c.finish();
 }
 
-static pid_t spawn_tty(const char *prog, bool stdout_pipe, int &master, int &out)
+static pid_t spawn_tty(const char *prog, bool stdout_pipe, Fd &master, Fd &pipe)
 {
-	int slave, p[2] = {-1, -1};
+	hold_low_descriptors();
+	int m, s;
+	Fd slave, pipe_in;
 
-	check(openpty(&master, &slave, nullptr, nullptr, nullptr) == 0, "openpty");
-	check(fcntl(master, F_SETFD, FD_CLOEXEC) == 0 && fcntl(slave, F_SETFD, FD_CLOEXEC) == 0,
-	      "fcntl");
+	check(openpty(&m, &s, nullptr, nullptr, nullptr) == 0, "openpty");
+	master.reset(m);
+	slave.reset(s);
+	check(fcntl(m, F_SETFD, FD_CLOEXEC) == 0 && fcntl(s, F_SETFD, FD_CLOEXEC) == 0, "fcntl");
 	if (stdout_pipe)
-		make_pipe(p);
+		make_pipe(pipe, pipe_in);
 	Exec exec(prog, {}, {});
+	exec.err = s;
 
 	pid_t pid = fork();
 	check(pid >= 0, "fork");
 	if (pid == 0) {
 		// As a login shell's child: the terminal is its controlling one.
-		setsid();
-		ioctl(slave, TIOCSCTTY, 0);
-		dup2(slave, 0);
-		dup2(stdout_pipe ? p[1] : slave, 1);
-		dup2(slave, 2);
+		exec.must(setsid() >= 0 && ioctl(s, TIOCSCTTY, 0) == 0, "TIOCSCTTY");
+		exec.place(s, 0);
+		exec.place(stdout_pipe ? pipe_in.get() : s, 1);
+		exec.place(s, 2);
 		exec();
 	}
-	close(slave);
-	close_fd(p[1]);
-	out = stdout_pipe ? p[0] : master;
 	return pid;
 }
 
-Tty::Tty(const char *prog, bool stdout_pipe) : proc(spawn_tty(prog, stdout_pipe, master, out))
+Tty::Tty(const char *prog, bool stdout_pipe)
+    : out(-1), proc(spawn_tty(prog, stdout_pipe, master, pipe))
 {
-}
-
-// The child is killed only after this, by proc's own destructor.
-Tty::~Tty()
-{
-	if (out != master)
-		close_fd(out);
-	close_fd(master);
+	out = stdout_pipe ? pipe.get() : master.get();
 }
 
 static bool ends_with(const std::string &s, const std::string &end)

@@ -1,6 +1,7 @@
 // Runs the built program as a child process, the way a shell or a terminal would.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -20,7 +21,9 @@
 // open_pipe: the writer stays open until the program has ended.
 enum class Stdin { pipe, file, open_pipe, closed, directory };
 // broken_pipe: a pipe whose reader has gone before the program starts.
-enum class Stdout { file, dev_full, closed, broken_pipe };
+// pipe: a pipe of one page, filled before the program starts so that only
+// out_room bytes fit; Child::drain empties it.
+enum class Stdout { file, dev_full, closed, broken_pipe, pipe };
 
 struct Run {
 	std::string input{};
@@ -29,15 +32,44 @@ struct Run {
 	// may leave it; the input is in the pipe before the program starts.
 	bool nonblocking = false;
 	Stdout out = Stdout::file;
+	std::size_t out_room = 0;
+	bool out_nonblocking = false; // the writing end of Stdout::pipe
+	// close(1) fails with EIO, as on a file system (NFS, FUSE) that
+	// reports a lost write only when the file is closed.
+	bool close_out_fails = false;
 	std::vector<std::string> args{};
-	std::vector<std::string> env{}; // added to the test's own environment
-	unsigned long mem_limit = 0;    // address-space limit in bytes, as ulimit -v
+	// Each replaces the test's own variable of the same name.
+	std::vector<std::string> env{};
+	unsigned long mem_limit = 0; // address-space limit in bytes, as ulimit -v
 };
 
 struct Result {
 	std::string out;
 	std::string err;
 	int status; // exit status, 128 + signal, or -1 if it did not end
+};
+
+// A descriptor that closes itself, so that nothing leaks when a test throws.
+class Fd
+{
+	int fd = -1;
+
+public:
+	Fd() = default;
+	explicit Fd(int f) : fd(f)
+	{
+	}
+	Fd(const Fd &) = delete;
+	Fd &operator=(const Fd &) = delete;
+	~Fd()
+	{
+		reset();
+	}
+	int get() const
+	{
+		return fd;
+	}
+	void reset(int f = -1);
 };
 
 // A running child. Whatever becomes of the test, it is killed and reaped
@@ -56,19 +88,22 @@ public:
 	~Proc();
 	// Exit status as in Result, or -1 if it is still running after ms.
 	int wait(int ms);
+	// True once the child sleeps in the system call nr on descriptor fd,
+	// false if it ends first or does not get there within ms.
+	bool blocked_in(long nr, int fd, int ms);
 };
 
 // The program started as r says; the input is for feed to write.
 class Child
 {
-	int in = -1, out = -1, err = -1;
+	Fd in, out, err;
+	bool out_pipe;
+	std::size_t filler = 0; // what the harness put in the stdout pipe
+	std::string piped;      // what the program wrote to it
 	Proc proc;
 
 public:
 	Child(const char *prog, const Run &r);
-	Child(const Child &) = delete;
-	Child &operator=(const Child &) = delete;
-	~Child();
 	// Writes s to a piped stdin; throws if the program takes none of it for
 	// some seconds without ending.
 	void feed(const std::string &s);
@@ -77,6 +112,14 @@ public:
 	{
 		return proc.wait(ms);
 	}
+	// True once the program has taken all that was fed and waits to read
+	// more; false if it ends first.
+	bool waiting_for_input();
+	// True once the program waits to write to stdout; false if it ends
+	// first.
+	bool waiting_to_write();
+	// Takes what is in the stdout pipe now.
+	void drain();
 	// Waits for the end, with the input still open if it was, then closes
 	// the input and collects what the program wrote. A program that never
 	// ends gives the status -1, and is killed when this goes out of scope.
@@ -88,13 +131,11 @@ Result run(const char *prog, const Run &r);
 // A program whose stdin is a pseudo-terminal; its stdout is the terminal
 // too, or a pipe read through out.
 struct Tty {
-	int master = -1, out = -1;
+	Fd master, pipe;
+	int out;
 	Proc proc;
 
 	Tty(const char *prog, bool stdout_pipe);
-	Tty(const Tty &) = delete;
-	Tty &operator=(const Tty &) = delete;
-	~Tty();
 };
 
 // Reads fd until what was read ends with want, or until fd has been silent

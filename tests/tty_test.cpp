@@ -44,7 +44,7 @@ TEST_P(Session, EachPromptWaitsForItsValue)
 		ASSERT_EQ(read_until(t.out, want, timeout_ms), want);
 		EXPECT_TRUE(quiet(t.out, settle_ms)) << "output before value " << k;
 		EXPECT_EQ(t.proc.wait(0), -1) << "ended before value " << k;
-		type(t.master, std::to_string(k) + "\n");
+		type(t.master.get(), std::to_string(k) + "\n");
 		want = echo(std::to_string(k) + "\r\n");
 	}
 	expect_end(t, want + "Soucet prvku je 15" + nl + "Soucin prvku je 120" + nl);
@@ -55,37 +55,26 @@ TEST_P(Session, FiveValuesOnOneLine)
 	std::string start = "Prvky pole:" + nl + prompt(1);
 
 	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
-	type(t.master, "1 2 3 4 5\n");
+	type(t.master.get(), "1 2 3 4 5\n");
 	expect_end(t, echo("1 2 3 4 5\r\n") + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
 			      "Soucet prvku je 15" + nl + "Soucin prvku je 120" + nl);
 }
 
-// Ctrl-D ends the input: no later prompt may wait again.
+// Ctrl-D ends the input: no later prompt may wait again, and a line typed
+// after it does not become a value, even with a C library that would read
+// the terminal again. The late line is typed only when stdout is a pipe,
+// where its echo cannot mix with the prompts.
 TEST_P(Session, CtrlDEndsTheWaiting)
 {
 	std::string start = "Prvky pole:" + nl + prompt(1);
 
 	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
-	type(t.master, "4\n");
+	type(t.master.get(), "4\n");
 	std::string second = echo("4\r\n") + prompt(2);
 	ASSERT_EQ(read_until(t.out, second, timeout_ms), second);
-	type(t.master, "\x04");
+	type(t.master.get(), "\x04");
+	if (GetParam())
+		type(t.master.get(), "7\n");
 	expect_end(t, prompt(3) + prompt(4) + prompt(5) + "Soucet prvku je 4" + nl +
 			      "Soucin prvku je 0" + nl);
-}
-
-// A C library may read a terminal again after Ctrl-D; what is typed after it
-// must still not become a value. Stdout is a pipe, so the echo of the late
-// line cannot mix with the prompts.
-TEST(Terminal, NothingIsReadAfterCtrlD)
-{
-	Tty t{POLE, true};
-	std::string start = "Prvky pole:\n" + prompt(1);
-
-	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
-	type(t.master, "4\n");
-	ASSERT_EQ(read_until(t.out, prompt(2), timeout_ms), prompt(2));
-	type(t.master, "\x04");
-	type(t.master, "7\n");
-	expect_end(t, prompt(3) + prompt(4) + prompt(5) + "Soucet prvku je 4\nSoucin prvku je 0\n");
 }
