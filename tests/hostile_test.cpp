@@ -1,9 +1,7 @@
-// Input no person would type: huge or binary.
+// Input no person would type: huge.
 #include "dialogue.h"
 
 #include <gtest/gtest.h>
-
-using namespace std::string_literals;
 
 static const std::size_t mib = std::size_t{1} << 20;
 
@@ -34,7 +32,7 @@ TEST(Hostile, MillionDigitNumbers)
 }
 
 // The number alone is as large as the address space the program may use, so
-// it passes only if the reader never keeps more than a character of it.
+// a reader that kept its digits, or anything near its size, fails.
 TEST(Hostile, NumberLargerThanMemoryLimit)
 {
 #ifdef SANITIZED
@@ -43,21 +41,4 @@ TEST(Hostile, NumberLargerThanMemoryLimit)
 	const std::string input = std::string(64 * mib, '0') + "7 2 3 4 5";
 
 	expect_clean(run(POLE, {.input = input, .mem_limit = 64 * mib}), dialogue("21", "840"));
-}
-
-// None of these bytes is white space or a digit in the C locale, not even
-// the Latin-1 and UTF-8 no-break spaces, the Latin-1 next line (0x85) or the
-// UTF-8 minus sign, so each one stops the reads where it stands.
-TEST(Hostile, NulAndNonAsciiBytes)
-{
-	expect_cases({
-		{"1 2\0 3 4 5"s, "3", "0"},
-		{"1 2 \0003 4 5"s, "3", "0"},
-		{"1 2 3 \3774 5", "6", "0"},
-		{"1 2 3 4\302\2405", "10", "0"},
-		{"1 2 3 4\2405", "10", "0"},
-		{"1 2 3 4\2055", "10", "0"},
-		{"1 \342\210\2222 3 4 5", "1", "0"},
-		{"1 2 3 4 5\377\0"s, "15", "120"},
-	});
 }

@@ -1,12 +1,17 @@
-// Random inputs, each compared with what the C library's own "%d" makes of it.
+// Every byte, and random inputs, each compared with what the C library's
+// own "%d" makes of the same bytes.
 #include "dialogue.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // mt19937's sequence is fixed by the standard and only its raw output is
@@ -48,19 +53,22 @@ static std::string white_space(Rng &r, std::uint32_t min)
 }
 
 // Three to eight numbers of up to nine digits; now and then a doubled or
-// lone sign, or a byte that no number may contain.
+// lone sign, or a stray byte of any value. A number with a stray has one
+// digit fewer, so that a stray digit cannot take it beyond what "%d"
+// defines.
 static std::string scanf_range_input(Rng &r)
 {
 	static const char *const signs[] = {"", "",  "",  "",  "",   "",  "",
 					    "", "+", "-", "-", "+-", "--"};
-	static const char strays[] = {'x', 'e', 'Z', '\0', '\x80', '\xa0', '\xc3', '\xff'};
 	std::string s = white_space(r, 0);
 
 	for (std::uint32_t k = 3 + r.below(6); k > 0; k--) {
-		std::string number = r.pick(signs) + r.digits(r.below(16) ? 1 + r.below(9) : 0);
-		if (r.below(20) == 0)
+		bool stray = r.below(20) == 0;
+		std::string number =
+			r.pick(signs) + r.digits(r.below(16) ? 1 + r.below(stray ? 8 : 9) : 0);
+		if (stray)
 			number.insert(r.below(static_cast<std::uint32_t>(number.size()) + 1), 1,
-				      strays[r.below(sizeof strays)]);
+				      static_cast<char>(r.below(256)));
 		s += number + white_space(r, 1);
 	}
 	return s;
@@ -134,18 +142,64 @@ static std::string long_input(Rng &r, std::string &want)
 	return s;
 }
 
-// Every input has a seed of its own, which a mismatch prints with it; the
-// first mismatch ends the run, as its seed is all it takes to replay it.
+// POLE_SEED=n replays the case of seed n alone, in the test that holds it.
+static std::optional<std::uint32_t> replay_seed()
+{
+	const char *s = std::getenv("POLE_SEED");
+
+	if (s == nullptr)
+		return std::nullopt;
+	return static_cast<std::uint32_t>(std::stoul(s));
+}
+
+// The command that runs one case again, by itself.
+static std::string replay_command(std::uint32_t seed)
+{
+	const testing::TestInfo *t = testing::UnitTest::GetInstance()->current_test_info();
+	char exe[PATH_MAX];
+	ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+
+	return "POLE_SEED=" + std::to_string(seed) + " " + std::string(exe, n > 0 ? n : 0) +
+	       " --gtest_filter='" + t->test_suite_name() + "." + t->name() + "'";
+}
+
+// Every input has a seed of its own, which a mismatch prints as a command
+// that replays it; the first mismatch ends the run.
 template <typename Make> static void compare(std::uint32_t first, std::uint32_t count, Make make)
 {
+	if (std::optional<std::uint32_t> seed = replay_seed()) {
+		if (*seed < first || *seed - first >= count)
+			GTEST_SKIP() << "POLE_SEED is not one of this test's seeds";
+		first = *seed;
+		count = 1;
+	}
 	for (std::uint32_t seed = first; seed < first + count && !testing::Test::HasFailure();
 	     seed++) {
 		Rng r(seed);
 		std::string want, in = make(r, want);
-		SCOPED_TRACE(testing::Message()
-			     << "seed " << seed << ", input " << testing::PrintToString(in));
+		SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(in)
+						<< "; replay: " << replay_command(seed));
 		expect_clean(run(POLE, {.input = in}), want);
 	}
+}
+
+// Each byte value where a number starts, after a sign, inside a number,
+// between two and after the last: as white space, as a digit, or as what
+// stops the reads. None of the no-break spaces, Latin-1 or UTF-8, nor NUL,
+// nor a control byte is white space in the C locale.
+TEST(EveryByte, SameAsScanf)
+{
+	const char *const around[][2] = {
+		{"", "1 2 3 4 5"}, {"-", "1 2 3 4 5"}, {"12345", "6789 1 1 1 1"},
+		{"1", "2 3 4 5"},  {"1 2 3 4 5", ""},
+	};
+
+	for (int b = 0; b < 256 && !testing::Test::HasFailure(); b++)
+		for (const auto &a : around) {
+			std::string in = a[0] + std::string(1, static_cast<char>(b)) + a[1];
+			SCOPED_TRACE(testing::Message() << "input " << testing::PrintToString(in));
+			expect_clean(run(POLE, {.input = in}), scanf_oracle(in));
+		}
 }
 
 static const std::uint32_t per_shard = 1000;
