@@ -97,6 +97,11 @@ int main()
 		std::fflush(stdout);
 		x[i] = nacti();
 	}
+	// What the C library read ahead goes back to a file that the next
+	// reader shares, as `{ pole; pole; } < file` needs. glibc does this at
+	// exit as well, Windows's C library does not. On a pipe or a terminal
+	// the seek fails and changes nothing, the error indicator included.
+	std::fseek(stdin, 0, SEEK_CUR);
 	std::printf("Soucet prvku je %" PRId32 "\n", soucet(x, pocet_prvku));
 	std::printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
 

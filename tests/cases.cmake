@@ -1,12 +1,16 @@
-# Runs the program on piped input and compares every byte it writes. It needs
-# nothing but CMake, so the same cases serve a Windows build too.
+# Runs the program on input from a file or a pipe and compares every byte it
+# writes. It needs nothing but CMake, so the same cases serve a Windows build.
 #
 #   cmake -DPROG=pole [-DEMULATOR=wine64] [-DCRLF=1] -DWORK=prefix
-#         (-DTABLE=file | -DSTDOUT=/dev/full) -P cases.cmake
+#         (-DTABLE=file -DFEED=file|pipe | -DSTDOUT=/dev/full | -DSHARED=1)
+#         -P cases.cmake
 #
-# TABLE: one run per line of the file, each expected to write the whole
-# dialogue with the line's sum and product, nothing on stderr, and exit 0.
+# TABLE: one run per line of the file, its input fed as FEED says, each
+# expected to write the whole dialogue with the line's sum and product,
+# nothing on stderr, and exit 0.
 # STDOUT: one run with stdout on that file, expected to fail with the line.
+# SHARED: two runs, one after the other, on one open file of ten numbers,
+# the second expected to start where the first stopped (needs /bin/sh).
 
 if(CRLF)
   set(nl "\r\n") # stdio's text mode
@@ -82,7 +86,12 @@ endfunction()
 
 function(run input stdout)
   file(WRITE "${WORK}.in" "${input}")
-  execute_process(COMMAND ${EMULATOR} "${PROG}" INPUT_FILE "${WORK}.in"
+  if(FEED STREQUAL "pipe")
+    set(feed COMMAND "${CMAKE_COMMAND}" -E cat "${WORK}.in")
+  else()
+    set(feed INPUT_FILE "${WORK}.in")
+  endif()
+  execute_process(${feed} COMMAND ${EMULATOR} "${PROG}"
     OUTPUT_FILE "${stdout}" ERROR_FILE "${WORK}.err" RESULT_VARIABLE status)
   set(status "${status}" PARENT_SCOPE)
 endfunction()
@@ -91,6 +100,18 @@ if(DEFINED STDOUT)
   run("1 2 3 4 5\n" "${STDOUT}")
   expect_file("stdout ${STDOUT}: stderr" "${WORK}.err" "pole: vystup nelze zapsat${nl}")
   expect("stdout ${STDOUT}: exit status" "${status}" 1)
+elseif(SHARED)
+  # CRLF line ends: in a file with LF alone, msvcrt's text mode miscounts
+  # the position, and the second run starts in the wrong place.
+  file(WRITE "${WORK}.in" "1 2 3 4 5\r\n6 7 8 9 10\r\n")
+  execute_process(COMMAND sh -c "\"$@\" && \"$@\"" sh ${EMULATOR} "${PROG}"
+    INPUT_FILE "${WORK}.in" OUTPUT_FILE "${WORK}.out" ERROR_FILE "${WORK}.err"
+    RESULT_VARIABLE status)
+  dialogue(first 15 120)
+  dialogue(second 40 30240)
+  expect_file("two runs on one file: stdout" "${WORK}.out" "${first}${second}")
+  expect_file("two runs on one file: stderr" "${WORK}.err" "")
+  expect("two runs on one file: exit status" "${status}" 0)
 else()
   file(STRINGS "${TABLE}" lines)
   set(rows 0)
@@ -101,7 +122,7 @@ else()
     if(NOT line MATCHES "^\"([^\"]*)\"[ \t]+(-?[0-9]+)[ \t]+(-?[0-9]+)$")
       message(FATAL_ERROR "${TABLE}: not a case: ${line}")
     endif()
-    set(what "${TABLE}: input \"${CMAKE_MATCH_1}\"")
+    set(what "${TABLE}: input \"${CMAKE_MATCH_1}\" from a ${FEED}")
     dialogue(want "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}")
     unescape(input "${CMAKE_MATCH_1}")
     run("${input}" "${WORK}.out")
