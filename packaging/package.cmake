@@ -1,0 +1,124 @@
+# What `cmake --install` puts in place on Unix beside the program, and the
+# Debian and RPM packages that CPack makes of it. Included by the top
+# CMakeLists.txt.
+
+# The changelog is history, written out by hand; its newest entry must be
+# the release being built.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^pole \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with \"${newest}\", "
+    "not with an entry for pole ${PROJECT_VERSION}")
+endif()
+
+# The time stamped on what the packages hold, so that the same sources give
+# the same packages: SOURCE_DATE_EPOCH when set, else the last commit's
+# time, else (in a source tarball, which has no git) the one it carries.
+set(POLE_SOURCE_DATE "")
+find_package(Git QUIET)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(POLE_SOURCE_DATE $ENV{SOURCE_DATE_EPOCH})
+elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git AND GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE POLE_SOURCE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source-date POLE_SOURCE_DATE REGEX "^[0-9]+$")
+endif()
+set(POLE_SOURCE_DATE "${POLE_SOURCE_DATE}" CACHE INTERNAL "Time stamped on the packages")
+
+# Manuals, licence and changelog, where a Unix system keeps them. They are
+# gzipped as Debian asks, with no name or time in the header (gzip -n), so
+# that the same sources give the same files.
+find_program(GZIP gzip REQUIRED)
+function(add_gzipped src name)
+  add_custom_command(OUTPUT ${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${name}
+    COMMAND ${GZIP} -9nf ${name}
+    DEPENDS ${src} VERBATIM)
+endfunction()
+add_gzipped(${PROJECT_SOURCE_DIR}/man/pole.1 pole.1)
+add_gzipped(${PROJECT_SOURCE_DIR}/man/cs/pole.1 pole.cs.1)
+add_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
+add_custom_target(docs ALL DEPENDS pole.1.gz pole.cs.1.gz changelog.gz)
+
+# Directories as Debian and Fedora have them, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(FILES ${PROJECT_BINARY_DIR}/pole.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/pole.cs.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man1 RENAME pole.1.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(POLE_MAINTAINER "pole maintainers <maintainer@pole.invalid>" CACHE STRING
+  "Name <address> of whoever builds the packages for others")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_CONTACT "${POLE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "sum and product of five whole numbers, asked for in Czech")
+set(CPACK_PACKAGE_DESCRIPTION "pole asks for five whole numbers, one at a time, and writes
+their sum and their product; all its texts are Czech without diacritics.
+It reads only standard input, so it serves a person at a terminal and a
+script that pipes numbers into it alike. The sum and the product wrap
+modulo 2^32, as 32-bit arithmetic does, and a failed read or write is
+reported with exit status 1.")
+set(CPACK_PACKAGE_VENDOR "the pole authors")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# dpkg-shlibdeps sees only the host's own C library. For another
+# architecture the dependency comes from the newest GLIBC_ symbol version
+# that the program needs, which is what the C library's symbols file maps
+# it to.
+set(deb_arch "")
+if(CMAKE_CROSSCOMPILING)
+  set(deb_arches aarch64 arm64 arm armhf i686 i386 x86_64 amd64)
+  list(FIND deb_arches "${CMAKE_SYSTEM_PROCESSOR}" i)
+  if(i LESS 0)
+    message(FATAL_ERROR "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR}")
+  endif()
+  math(EXPR i "${i} + 1")
+  list(GET deb_arches ${i} deb_arch)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+# The RPM package holds the same files. The directories that Fedora's
+# filesystem package owns stay out of it.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE ISC)
+set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_PACKAGE_SUMMARY "Sum and product of five whole numbers, asked for in Czech")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/man/cs /usr/share/man/cs/man1)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${POLE_MAINTAINER}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _build_id_links none")
+
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
+file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT "\
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT \"${POLE_SOURCE_DATE}\" STREQUAL \"\")
+  set(ENV{SOURCE_DATE_EPOCH} ${POLE_SOURCE_DATE})
+endif()
+if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${deb_arch}\" STREQUAL \"\")
+  execute_process(COMMAND \"${CMAKE_READELF}\" -V --wide \"$<TARGET_FILE:pole>\"
+    OUTPUT_VARIABLE versions COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL \"GLIBC_[0-9.]+\" versions \"\${versions}\")
+  set(newest 0)
+  foreach(v IN LISTS versions)
+    string(REPLACE GLIBC_ \"\" v \${v})
+    if(v VERSION_GREATER newest)
+      set(newest \${v})
+    endif()
+  endforeach()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS \"libc6 (>= \${newest})\")
+endif()
+")
+
+include(CPack)

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""A person at a Windows console, as wine gives one in a pseudo-terminal.
+
+    console.py wine64 pole.exe
+
+Types 3 and Enter at the first prompt, then Ctrl-Z and Enter at the second,
+which ends the input: the remaining prompts must come at once, with the sum
+3 and the product 0, and the program must exit 0. The terminal's suspend
+character is off, so that Ctrl-Z reaches the console.
+"""
+import fcntl
+import os
+import pty
+import re
+import select
+import struct
+import sys
+import termios
+import time
+
+TIMEOUT = 30.0  # wine may take seconds to start its console
+WIDTH = 200  # wider than any line of the dialogue, which would wrap
+CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z])|\x1b\][^\x07]*\x07|[\x00-\x1f]|[^\x00-\x1f\x1b]+")
+
+
+class Screen:
+    """What the terminal shows: wine draws the console with cursor moves."""
+
+    def __init__(self):
+        self.lines, self.row, self.col = [""], 0, 0
+        self.raw = b""
+
+    def put(self, text):
+        line = self.lines[self.row].ljust(self.col)
+        self.lines[self.row] = line[: self.col] + text + line[self.col + len(text):]
+        self.col += len(text)
+
+    def feed(self, data):
+        self.raw += data
+        self.lines, self.row, self.col = [""], 0, 0
+        for m in CSI.finditer(self.raw):
+            s = m.group(0)
+            if m.group(2):
+                n = int(m.group(1) or 1) if m.group(1).isdigit() else 1
+                if m.group(2) == b"C":
+                    self.col += n
+                elif m.group(2) == b"D":
+                    self.col = max(0, self.col - n)
+                elif m.group(2) == b"K":
+                    self.lines[self.row] = self.lines[self.row][: self.col]
+            elif s == b"\r":
+                self.col = 0
+            elif s == b"\n":
+                self.row += 1
+                if self.row == len(self.lines):
+                    self.lines.append("")
+            elif s == b"\b":
+                self.col = max(0, self.col - 1)
+            elif s[0] >= 0x20:
+                self.put(s.decode("utf-8", "replace"))
+
+    def text(self):
+        """The lines, and the cursor's own line up to the cursor."""
+        lines = [line.rstrip() for line in self.lines]
+        lines[self.row] = self.lines[self.row].ljust(self.col)
+        return "\n".join(lines).strip("\n")
+
+
+def fail(why, screen):
+    sys.exit(f"console.py: {why}\n--- the screen:\n{screen.text()}\n--- from:\n{screen.raw!r}")
+
+
+def read_until(fd, want, screen):
+    deadline = time.monotonic() + TIMEOUT
+    while want not in screen.text():
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            fail(f"no {want!r}", screen)
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:  # EIO: the program has gone
+            chunk = b""
+        if not chunk:
+            fail(f"ended before {want!r}", screen)
+        screen.feed(chunk)
+
+
+def typed(fd, keys, screen):
+    """Types keys once the console has the terminal in raw mode, as it has
+    while it waits for a line."""
+    deadline = time.monotonic() + TIMEOUT
+    while termios.tcgetattr(fd)[3] & termios.ICANON:
+        if time.monotonic() > deadline:
+            fail("the console never took the terminal", screen)
+        time.sleep(0.01)
+    os.write(fd, keys)
+
+
+def main():
+    pid, fd = pty.fork()
+    if pid == 0:
+        attrs = termios.tcgetattr(0)
+        attrs[6][termios.VSUSP] = 0  # _POSIX_VDISABLE on Linux
+        termios.tcsetattr(0, termios.TCSANOW, attrs)
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, WIDTH, 0, 0))
+        os.execvp(sys.argv[1], sys.argv[1:])
+    screen = Screen()
+    read_until(fd, "Zadej 1. prvek pole: ", screen)
+    typed(fd, b"3\r", screen)
+    read_until(fd, "Zadej 2. prvek pole: ", screen)
+    typed(fd, b"\x1a\r", screen)
+    read_until(fd, "Soucin prvku je", screen)
+    _, status = os.waitpid(pid, 0)
+    try:
+        while select.select([fd], [], [], 0.5)[0]:
+            screen.feed(os.read(fd, 4096))
+    except OSError:
+        pass
+    want = "\n".join([
+        "Prvky pole:",
+        "Zadej 1. prvek pole: 3",
+        "Zadej 2. prvek pole: ^Z",
+        "Zadej 3. prvek pole: Zadej 4. prvek pole: Zadej 5. prvek pole: Soucet prvku je 3",
+        "Soucin prvku je 0",
+    ])
+    if screen.text() != want:
+        fail("the session is not the one expected", screen)
+    if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+        fail(f"wait status {status:#x}", screen)
+    print("console.py: ok:", " ".join(sys.argv[1:]))
+
+
+main()
