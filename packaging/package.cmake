@@ -50,7 +50,15 @@ install(FILES ${PROJECT_BINARY_DIR}/pole.cs.1.gz
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(POLE_MAINTAINER "pole maintainers <maintainer@pole.invalid>" CACHE STRING
+# Whoever builds the packages for others names themselves, once: later
+# runs keep it in the cache, and a build from scratch takes it from the
+# environment.
+if(DEFINED ENV{POLE_MAINTAINER})
+  set(maintainer "$ENV{POLE_MAINTAINER}")
+else()
+  set(maintainer "pole maintainers <maintainer@pole.invalid>")
+endif()
+set(POLE_MAINTAINER "${maintainer}" CACHE STRING
   "Name <address> of whoever builds the packages for others")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_CONTACT "${POLE_MAINTAINER}")
