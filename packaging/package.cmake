@@ -129,4 +129,8 @@ if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${deb_arch}\" STREQUAL \"\")
 endif()
 ")
 
+# packaging/release makes the source tarball, of git's files alone; this
+# keeps `make package_source` from packing build trees and git's own.
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
+
 include(CPack)
