@@ -6,8 +6,8 @@
 # the release being built.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^pole \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog starts with \"${newest}\", "
-    "not with an entry for pole ${PROJECT_VERSION}")
+  message(FATAL_ERROR "packaging/changelog: the newest entry is not for pole "
+    "${PROJECT_VERSION}; write one above the others")
 endif()
 
 # The time stamped on what the packages hold, so that the same sources give
