@@ -3,6 +3,13 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#ifdef _WIN32
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 constexpr std::int32_t pocet_prvku = 5;
 
@@ -38,10 +45,10 @@ static bool cislice(int c)
 }
 
 // Reads one number as scanf's "%d" would, but defines what scanf leaves
-// undefined: a number beyond 32 bits gets the nearest bound, as strtol gives,
-// and a read that finds no number gives 0. The character that ends the number
-// goes back for the next read (ungetc of EOF changes nothing). A sign with no
-// digit after it is used up.
+// undefined: a number beyond 32 bits gets the nearest 32-bit bound (strtol
+// does the same at long's bounds), and a read that finds no number gives 0.
+// The character that ends the number goes back for the next read (ungetc of
+// EOF changes nothing). A sign with no digit after it is used up.
 // Once the input has ended or failed, the stream is not touched again: some C
 // libraries read a terminal again after Ctrl-D, or retry a failed descriptor,
 // and a later prompt would then wait, or take data that came too late.
@@ -83,9 +90,56 @@ static bool zavri_vystup()
 	return std::fclose(stdout) == 0 && ok;
 }
 
+#ifdef _WIN32
+static bool konzole(DWORD ktera)
+{
+	DWORD rezim;
+
+	return GetConsoleMode(GetStdHandle(ktera), &rezim) != 0;
+}
+
+static void pockej_na_enter()
+{
+	HANDLE ven = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+				 OPEN_EXISTING, 0, nullptr);
+	HANDLE dovnitr = GetStdHandle(STD_INPUT_HANDLE);
+	const char vyzva[] = "\r\nOkno zavres klavesou Enter.";
+	char radek[64];
+	DWORD n;
+
+	WriteConsoleA(ven, vyzva, sizeof vyzva - 1, &n, nullptr);
+	// Lines typed ahead would close the window before it could be read.
+	FlushConsoleInputBuffer(dovnitr);
+	ReadConsoleA(dovnitr, radek, sizeof radek, &n, nullptr);
+}
+
+// Text mode would take 0x1A for the end of the input, and would miscount
+// the position in a file whose lines end in LF alone, so that the next
+// reader of the file started elsewhere. The console keeps it, for Ctrl-Z
+// Enter ends the input there.
+//
+// A double-click gives the program a console of its own, which Windows
+// closes, results and all, the moment the program ends. Only then is the
+// program alone on its console with both streams on it: in a console that
+// someone opened it is not alone, and a script redirects a stream.
+static void priprav_vstup()
+{
+	DWORD procesy[2];
+
+	if (!konzole(STD_INPUT_HANDLE))
+		_setmode(_fileno(stdin), _O_BINARY);
+	else if (GetConsoleProcessList(procesy, 2) == 1 && konzole(STD_OUTPUT_HANDLE))
+		std::atexit(pockej_na_enter);
+}
+#endif
+
 int main()
 {
 	std::int32_t x[pocet_prvku];
+
+#ifdef _WIN32
+	priprav_vstup();
+#endif
 
 	std::puts("Prvky pole:");
 	for (std::int32_t i = 0; i < pocet_prvku; i++) {

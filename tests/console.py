@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """A person at a Windows console, as wine gives one in a pseudo-terminal.
 
-    console.py wine64 pole.exe
+    console.py [--cmd] wine64 pole.exe
 
 Types 3 and Enter at the first prompt, then Ctrl-Z and Enter at the second,
 which ends the input: the remaining prompts must come at once, with the sum
 3 and the product 0, and the program must exit 0. The terminal's suspend
 character is off, so that Ctrl-Z reaches the console.
+
+Started from a terminal, the program is alone on wine's console, as after a
+double-click on Windows: it must then ask for Enter and wait for it before
+it ends. With --cmd it runs in cmd.exe, as in a console that someone
+opened, and must end at once.
 """
 import fcntl
 import os
@@ -96,34 +101,58 @@ def typed(fd, keys, screen):
     os.write(fd, keys)
 
 
+def ended(pid, seconds):
+    """The wait status once pid has ended, or None if it runs on."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return status
+        time.sleep(0.01)
+    return None
+
+
 def main():
+    in_cmd = sys.argv[1] == "--cmd"
+    wine, exe = sys.argv[-2:]
+    command = [wine, "cmd", "/c", os.path.basename(exe)] if in_cmd else [wine, exe]
     pid, fd = pty.fork()
     if pid == 0:
+        os.chdir(os.path.dirname(os.path.abspath(exe)))
         attrs = termios.tcgetattr(0)
         attrs[6][termios.VSUSP] = 0  # _POSIX_VDISABLE on Linux
         termios.tcsetattr(0, termios.TCSANOW, attrs)
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, WIDTH, 0, 0))
-        os.execvp(sys.argv[1], sys.argv[1:])
+        os.execvp(command[0], command)
     screen = Screen()
     read_until(fd, "Zadej 1. prvek pole: ", screen)
     typed(fd, b"3\r", screen)
     read_until(fd, "Zadej 2. prvek pole: ", screen)
     typed(fd, b"\x1a\r", screen)
-    read_until(fd, "Soucin prvku je", screen)
-    _, status = os.waitpid(pid, 0)
-    try:
-        while select.select([fd], [], [], 0.5)[0]:
-            screen.feed(os.read(fd, 4096))
-    except OSError:
-        pass
-    want = "\n".join([
+    read_until(fd, "Soucin prvku je 0", screen)
+    want = [
         "Prvky pole:",
         "Zadej 1. prvek pole: 3",
         "Zadej 2. prvek pole: ^Z",
         "Zadej 3. prvek pole: Zadej 4. prvek pole: Zadej 5. prvek pole: Soucet prvku je 3",
         "Soucin prvku je 0",
-    ])
-    if screen.text() != want:
+    ]
+    status = ended(pid, 1 if not in_cmd else TIMEOUT)
+    if not in_cmd:
+        if status is not None:
+            fail("the window would close before the results could be read", screen)
+        want += ["", "Okno zavres klavesou Enter."]
+        read_until(fd, want[-1], screen)
+        typed(fd, b"\r", screen)
+        status = ended(pid, TIMEOUT)
+    if status is None:
+        fail("still running", screen)
+    try:
+        while select.select([fd], [], [], 0.5)[0]:
+            screen.feed(os.read(fd, 4096))
+    except OSError:
+        pass
+    if screen.text() != "\n".join(want):
         fail("the session is not the one expected", screen)
     if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
         fail(f"wait status {status:#x}", screen)
