@@ -1,19 +1,18 @@
-// Scripted runs: numbers piped in, stdout a file.
+// Scripted runs: numbers piped in or from a file.
 #include "dialogue.h"
 
 #include <clocale>
 #include <gtest/gtest.h>
 
+// The tables write stdout to a file; here it is a pipe, as in pole | tee.
 TEST(Pipe, TypicalRunByteForByte)
 {
-	const std::string want = "Prvky pole:\n"
-				 "Zadej 1. prvek pole: Zadej 2. prvek pole: "
-				 "Zadej 3. prvek pole: Zadej 4. prvek pole: "
-				 "Zadej 5. prvek pole: Soucet prvku je 15\n"
-				 "Soucin prvku je 120\n";
-
-	expect_clean(run(POLE, {.input = "1 2 3 4 5\n"}), want);
-	expect_clean(run(POLE, {.input = "1\n2\n3\n4\n5\n", .in = Stdin::file}), want);
+	for (Stdin in : {Stdin::pipe, Stdin::file})
+		expect_clean(run(POLE, {.input = "1 2 3 4 5\n",
+					.in = in,
+					.out = Stdout::pipe,
+					.out_room = 4096}),
+			     dialogue("15", "120"));
 }
 
 // Only the character after the fifth number is needed: no wait for the end
@@ -41,30 +40,31 @@ TEST(Pipe, FifthValueEndsWithTheNextCharacterOrTheEnd)
 	}
 }
 
-// A locale that the machine has, so that a program that took one from the
-// environment would show it: Czech groups the digits of 1410065408.
-static std::string some_locale()
-{
-	for (const char *name : {"cs_CZ.UTF-8", "C.UTF-8"})
-		if (locale_t l = newlocale(LC_ALL_MASK, name, nullptr)) {
-			freelocale(l);
-			return name;
-		}
-	return "C";
-}
+// A locale with a thousands separator, as a person's environment may name:
+// a program that took its locale from there would show it, on the way out
+// with a formatter that groups digits ("%'d" after setlocale, or a stream
+// with the global locale), and on the way in with a stream that takes the
+// separator inside a number ("1,000" as 1000, where "%d" stops at the
+// comma). Nothing else in a C library's locale changes what "%d" reads:
+// its white space and digits are the C locale's in every locale.
+static const char grouping_locale[] = "en_US.UTF-8";
 
 TEST(Pipe, ArgumentsAndEnvironmentChangeNothing)
 {
 	const std::vector<std::vector<std::string>> argss = {{"--help"}, {"-h", "5", "x"}, {""}};
-	const std::string locale = some_locale();
 
 	for (const auto &args : argss)
 		expect_clean(run(POLE, {.input = "1 2 3 4 5", .args = args}),
 			     dialogue("15", "120"));
-	expect_clean(
-		run(POLE, {.input = "100 100 100 100 100",
-			   .env = {"LC_ALL=" + locale, "LANG=" + locale, "POSIXLY_CORRECT=1"}}),
-		dialogue("500", "1410065408"));
+	locale_t l = newlocale(LC_ALL_MASK, grouping_locale, nullptr);
+	if (l == nullptr)
+		GTEST_SKIP() << "no locale " << grouping_locale << " (locale-gen makes it)";
+	freelocale(l);
+	const std::vector<std::string> env = {std::string("LC_ALL=") + grouping_locale,
+					      std::string("LANG=") + grouping_locale,
+					      "POSIXLY_CORRECT=1"};
+	expect_cases({{"100 100 100 100 100", "500", "1410065408"}, {"1,000 2 3 4 5", "1", "0"}},
+		     POLE, {.env = env});
 }
 
 // What follows the fifth value stays in a seekable file for the next reader.

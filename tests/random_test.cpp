@@ -101,7 +101,7 @@ static std::string scanf_oracle(std::string in)
 	return expected(v);
 }
 
-// Beyond nine digits "%d" is undefined, so the nearest bound is worked out on
+// Beyond int's range "%d" is undefined, so the nearest bound is worked out on
 // the digits as text.
 static std::int64_t nearest_bound(bool minus, std::string digits)
 {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -162,12 +163,31 @@ static bool fail_close_of_stdout()
 #endif
 }
 
-// Built before fork: the child may only make async-signal-safe calls. It
-// reports its own failure on err, with the status 125, rather than run the
-// program on the wrong descriptors.
+// Polls done every millisecond until it holds, or until ms of real time
+// have passed; says whether it held. Every wait of the harness is one of
+// these, none inside another, so that each lasts as long as it says.
+template <typename Done> static bool within(int ms, Done done)
+{
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+	const timespec tick{0, 1000000};
+
+	while (!done()) {
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		nanosleep(&tick, nullptr);
+	}
+	return true;
+}
+
+// What the child gets on its descriptors 0, 1 and 2 (-1: closed) and how it
+// starts. Built before fork: the child may only make async-signal-safe
+// calls. It reports its own failure on its stderr, with the status 125,
+// rather than run the program on the wrong descriptors.
 struct Exec {
 	std::vector<char *> argv, envp;
-	int err = 2;
+	int fd[3] = {-1, -1, -1};
+	bool controlling_tty = false; // fd[0] becomes the controlling terminal
+	unsigned long mem_limit = 0;
 	bool close_out_fails = false;
 
 	Exec(const char *prog, const std::vector<std::string> &args,
@@ -189,34 +209,49 @@ struct Exec {
 		envp.push_back(nullptr);
 	}
 
-	void must(bool ok, const char *what) const
+	[[noreturn]] void die(const char *what) const
 	{
-		if (ok)
-			return;
 		const char *s = "pole_tests: in the child: ";
-		(void)!write(err, s, std::strlen(s));
-		(void)!write(err, what, std::strlen(what));
-		(void)!write(err, "\n", 1);
+		(void)!write(fd[2], s, std::strlen(s));
+		(void)!write(fd[2], what, std::strlen(what));
+		(void)!write(fd[2], "\n", 1);
 		_exit(125);
 	}
 
-	// fd on the child's descriptor to, or to closed if fd is -1.
-	void place(int fd, int to) const
+	void must(bool ok, const char *what) const
 	{
-		if (fd < 0)
-			close(to);
-		else
-			must(dup2(fd, to) == to, "dup2");
+		if (!ok)
+			die(what);
 	}
 
-	[[noreturn]] void operator()() const
+	[[noreturn]] void child() const
 	{
+		// As a login shell's child: the terminal is its controlling one.
+		if (controlling_tty)
+			must(setsid() >= 0 && ioctl(fd[0], TIOCSCTTY, 0) == 0, "TIOCSCTTY");
+		for (int to = 0; to <= 2; to++)
+			if (fd[to] < 0)
+				close(to);
+			else
+				must(dup2(fd[to], to) == to, "dup2");
+		if (mem_limit) {
+			rlimit lim{mem_limit, mem_limit};
+			must(setrlimit(RLIMIT_AS, &lim) == 0, "setrlimit");
+		}
 		signal(SIGPIPE, SIG_DFL);
 		if (close_out_fails)
 			must(fail_close_of_stdout(), "seccomp");
 		execve(argv[0], argv.data(), envp.data());
-		must(false, "execve");
-		_exit(125);
+		die("execve");
+	}
+
+	pid_t start() const
+	{
+		pid_t pid = fork();
+		check(pid >= 0, "fork");
+		if (pid == 0)
+			child();
+		return pid;
 	}
 };
 
@@ -228,40 +263,40 @@ Proc::~Proc()
 	}
 }
 
-int Proc::wait(int ms)
+bool Proc::ended()
 {
-	timespec tick{0, 1000000};
+	int st;
 
-	for (int i = 0; pid > 0 && i <= ms; i++) {
-		int st;
+	if (pid > 0) {
 		pid_t w = waitpid(pid, &st, WNOHANG);
 		check(w >= 0, "waitpid");
 		if (w == pid) {
 			pid = -1;
 			status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 		}
-		if (pid > 0)
-			nanosleep(&tick, nullptr);
 	}
-	return pid > 0 ? -1 : status;
+	return pid <= 0;
+}
+
+int Proc::wait(int ms)
+{
+	return within(ms, [&] { return ended(); }) ? status : -1;
 }
 
 // /proc/PID/syscall holds the number and arguments of the call that the
 // process sleeps in, or "running".
+bool Proc::sleeps_in(long nr, int fd)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+	long n = -1, arg = -1;
+
+	f >> n >> std::hex >> arg;
+	return f && n == nr && arg == fd;
+}
+
 bool Proc::blocked_in(long nr, int fd, int ms)
 {
-	const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-
-	for (int i = 0; i <= ms; i++) {
-		if (wait(1) != -1)
-			return false;
-		std::ifstream f(path);
-		long n = -1, arg = -1;
-		f >> n >> std::hex >> arg;
-		if (f && n == nr && arg == fd)
-			return true;
-	}
-	return false;
+	return within(ms, [&] { return ended() || sleeps_in(nr, fd); }) && !ended();
 }
 
 static pid_t spawn(const char *prog, const Run &r, Fd &in, Fd &out, Fd &err, std::size_t &filler)
@@ -322,22 +357,12 @@ static pid_t spawn(const char *prog, const Run &r, Fd &in, Fd &out, Fd &err, std
 	}
 	}
 	Exec exec(prog, r.args, r.env);
-	exec.err = err.get();
+	exec.fd[0] = fd0.get();
+	exec.fd[1] = r.out == Stdout::file ? out.get() : fd1.get();
+	exec.fd[2] = err.get();
+	exec.mem_limit = r.mem_limit;
 	exec.close_out_fails = r.close_out_fails;
-
-	pid_t pid = fork();
-	check(pid >= 0, "fork");
-	if (pid == 0) {
-		exec.place(fd0.get(), 0);
-		if (r.mem_limit) {
-			rlimit lim{r.mem_limit, r.mem_limit};
-			exec.must(setrlimit(RLIMIT_AS, &lim) == 0, "setrlimit");
-		}
-		exec.place(r.out == Stdout::file ? out.get() : fd1.get(), 1);
-		exec.place(err.get(), 2);
-		exec();
-	}
-	return pid;
+	return exec.start();
 }
 
 Child::Child(const char *prog, const Run &r)
@@ -358,15 +383,12 @@ void Child::close_input()
 bool Child::waiting_for_input()
 {
 	// Only once the pipe is empty is a read that sleeps a read of more.
-	for (int i = 0; i <= patience_ms; i++) {
+	auto waits = [&] {
 		int left = 0;
 		check(ioctl(in.get(), FIONREAD, &left) == 0, "FIONREAD");
-		if (left == 0)
-			return proc.blocked_in(SYS_read, 0, patience_ms);
-		if (proc.wait(1) != -1)
-			return false;
-	}
-	return false;
+		return left == 0 && proc.sleeps_in(SYS_read, 0);
+	};
+	return within(patience_ms, [&] { return proc.ended() || waits(); }) && !proc.ended();
 }
 
 bool Child::waiting_to_write()
@@ -425,19 +447,10 @@ static pid_t spawn_tty(const char *prog, bool stdout_pipe, Fd &master, Fd &pipe)
 	if (stdout_pipe)
 		make_pipe(pipe, pipe_in);
 	Exec exec(prog, {}, {});
-	exec.err = s;
-
-	pid_t pid = fork();
-	check(pid >= 0, "fork");
-	if (pid == 0) {
-		// As a login shell's child: the terminal is its controlling one.
-		exec.must(setsid() >= 0 && ioctl(s, TIOCSCTTY, 0) == 0, "TIOCSCTTY");
-		exec.place(s, 0);
-		exec.place(stdout_pipe ? pipe_in.get() : s, 1);
-		exec.place(s, 2);
-		exec();
-	}
-	return pid;
+	exec.fd[0] = exec.fd[2] = s;
+	exec.fd[1] = stdout_pipe ? pipe_in.get() : s;
+	exec.controlling_tty = true;
+	return exec.start();
 }
 
 Tty::Tty(const char *prog, bool stdout_pipe)

@@ -86,10 +86,14 @@ public:
 	Proc(const Proc &) = delete;
 	Proc &operator=(const Proc &) = delete;
 	~Proc();
+	// True once the child has ended and been reaped; does not wait.
+	bool ended();
 	// Exit status as in Result, or -1 if it is still running after ms.
 	int wait(int ms);
-	// True once the child sleeps in the system call nr on descriptor fd,
-	// false if it ends first or does not get there within ms.
+	// True if the child sleeps in the system call nr on descriptor fd now.
+	bool sleeps_in(long nr, int fd);
+	// True once it sleeps there, false if it ends first or does not get
+	// there within ms.
 	bool blocked_in(long nr, int fd, int ms);
 };
 
@@ -108,10 +112,6 @@ public:
 	// some seconds without ending.
 	void feed(const std::string &s);
 	void close_input();
-	int wait(int ms)
-	{
-		return proc.wait(ms);
-	}
 	// True once the program has taken all that was fed and waits to read
 	// more; false if it ends first.
 	bool waiting_for_input();
