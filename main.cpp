@@ -107,10 +107,10 @@ static void pockej_na_enter()
 	char radek[64];
 	DWORD n;
 
-	WriteConsoleA(ven, vyzva, sizeof vyzva - 1, &n, nullptr);
+	WriteConsoleA(ven, vyzva, static_cast<DWORD>(sizeof vyzva - 1), &n, nullptr);
 	// Lines typed ahead would close the window before it could be read.
 	FlushConsoleInputBuffer(dovnitr);
-	ReadConsoleA(dovnitr, radek, sizeof radek, &n, nullptr);
+	ReadConsoleA(dovnitr, radek, static_cast<DWORD>(sizeof radek), &n, nullptr);
 }
 
 // Text mode would take 0x1A for the end of the input, and would miscount

@@ -1,6 +1,7 @@
-# What `cmake --install` puts in place on Unix beside the program, and the
-# Debian and RPM packages that CPack makes of it. Included by the top
-# CMakeLists.txt.
+# What `cmake --install` puts in place on Unix, and the Debian and RPM
+# packages that CPack makes of it. Included by the top CMakeLists.txt.
+
+install(TARGETS pole)
 
 # The changelog is history, written out by hand; its newest entry must be
 # the release being built.
@@ -12,7 +13,8 @@ endif()
 
 # The time stamped on what the packages hold, so that the same sources give
 # the same packages: SOURCE_DATE_EPOCH when set, else the last commit's
-# time, else (in a source tarball, which has no git) the one it carries.
+# time, else (in a source tarball, which has no git) the one that git
+# archive wrote into it.
 set(POLE_SOURCE_DATE "")
 find_package(Git QUIET)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -47,8 +49,17 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(FILES ${PROJECT_BINARY_DIR}/pole.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/pole.cs.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man1 RENAME pole.1.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence where each system looks for it: Debian's copyright file, or
+# Fedora's licenses folder, where %license puts it, which only the rpm
+# holds. A copy made at build time, so that its time is not the checkout's,
+# which rpmbuild would keep where it is older than SOURCE_DATE_EPOCH.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE COPYONLY)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  RENAME copyright COMPONENT deb)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+  COMPONENT rpm EXCLUDE_FROM_ALL)
 
 # Whoever builds the packages for others names themselves, once: later
 # runs keep it in the cache, and a build from scratch takes it from the
@@ -102,7 +113,8 @@ set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_SUMMARY "Sum and product of five whole numbers, asked for in Czech")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/share/man /usr/share/man/man1 /usr/share/man/cs /usr/share/man/cs/man1)
+  /usr/share/man /usr/share/man/man1 /usr/share/man/cs /usr/share/man/cs/man1 /usr/share/licenses)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${PROJECT_NAME}/LICENSE")
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${POLE_MAINTAINER}
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
@@ -110,10 +122,16 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${POLE_MAINTAINER}
 %define _build_id_links none")
 
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
+# Run as CPack starts, once for each generator, which CPACK_GENERATOR then
+# names. Each package holds what everything installs and its own component.
 file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT "\
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT \"${POLE_SOURCE_DATE}\" STREQUAL \"\")
   set(ENV{SOURCE_DATE_EPOCH} ${POLE_SOURCE_DATE})
 endif()
+string(TOLOWER \${CPACK_GENERATOR} own)
+set(CPACK_COMPONENTS_ALL Unspecified \${own})
+set(CPACK_\${CPACK_GENERATOR}_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${deb_arch}\" STREQUAL \"\")
   execute_process(COMMAND \"${CMAKE_READELF}\" -V --wide \"$<TARGET_FILE:pole>\"
     OUTPUT_VARIABLE versions COMMAND_ERROR_IS_FATAL ANY)
@@ -129,8 +147,8 @@ if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${deb_arch}\" STREQUAL \"\")
 endif()
 ")
 
-# packaging/release makes the source tarball, of git's files alone; this
-# keeps `make package_source` from packing build trees and git's own.
+# packaging/release makes the source tarball with git archive; this keeps
+# `make package_source` from packing build trees and git's own files.
 set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
 
 include(CPack)
