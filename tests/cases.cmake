@@ -11,7 +11,9 @@
 # script; without FEED, from a file and through a pipe.
 # STDOUT: one run with stdout on that file, expected to fail with the line.
 # SHARED: two runs, one after the other, on one open file of ten numbers,
-# the second expected to start where the first stopped (needs /bin/sh).
+# the second expected to start where the first stopped (needs /bin/sh);
+# GAP blanks between the two halves, where the first run may read ahead
+# without giving back.
 # A mismatch is reported and the script goes on; it fails at the end.
 
 if(CRLF)
@@ -127,11 +129,15 @@ elseif(SHARED)
   dialogue(first 15 120)
   dialogue(second 40 30240)
   string(ASCII 13 cr)
+  if(NOT DEFINED GAP)
+    set(GAP 0)
+  endif()
+  string(REPEAT " " ${GAP} gap)
   foreach(end "\n" "${cr}\n")
     string(REPLACE "${cr}" "\\r" shown "${end}")
     string(REPLACE "\n" "\\n" shown "${shown}")
     set(what "two runs on one file with lines ending in ${shown}")
-    file(WRITE "${WORK}.in" "1 2 3 4 5${end}6 7 8 9 10${end}")
+    file(WRITE "${WORK}.in" "1 2 3 4 5${end}${gap}6 7 8 9 10${end}")
     execute_process(COMMAND sh -c "\"$@\" && \"$@\"" sh ${EMULATOR} "${PROG}"
       INPUT_FILE "${WORK}.in" OUTPUT_FILE "${WORK}.out" ERROR_FILE "${WORK}.err"
       RESULT_VARIABLE status)
