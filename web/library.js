@@ -27,17 +27,14 @@ mergeInto(LibraryManager.library, {
 
   // Every write goes out at once: the prompts have no line break to wait for.
   fd_write: function (fd, iov, iovcnt, pnum) {
-    var chunks = [], total = 0;
+    var done = 0;
     for (var i = 0; i < iovcnt; i++) {
       var base = HEAPU32[(iov + 8 * i) >> 2], len = HEAPU32[(iov + 8 * i + 4) >> 2];
-      chunks.push(HEAPU8.slice(base, base + len));
-      total += len;
+      if (!Module['poleWrite'](fd, HEAPU8.subarray(base, base + len)))
+        return {{{ cDefine('EIO') }}};
+      done += len;
     }
-    var bytes = new Uint8Array(total), at = 0;
-    chunks.forEach(function (c) { bytes.set(c, at); at += c.length; });
-    if (!Module['poleWrite'](fd, bytes))
-      return {{{ cDefine('EIO') }}};
-    HEAPU32[pnum >> 2] = total;
+    HEAPU32[pnum >> 2] = done;
     return 0;
   },
 
