@@ -294,9 +294,9 @@ bool Proc::sleeps_in(long nr, int fd)
 	return f && n == nr && arg == fd;
 }
 
-bool Proc::blocked_in(long nr, int fd, int ms)
+bool Proc::runs_until(int ms, const std::function<bool()> &now)
 {
-	return within(ms, [&] { return ended() || sleeps_in(nr, fd); }) && !ended();
+	return within(ms, [&] { return ended() || now(); }) && !ended();
 }
 
 static pid_t spawn(const char *prog, const Run &r, Fd &in, Fd &out, Fd &err, std::size_t &filler)
@@ -383,17 +383,16 @@ void Child::close_input()
 bool Child::waiting_for_input()
 {
 	// Only once the pipe is empty is a read that sleeps a read of more.
-	auto waits = [&] {
+	return proc.runs_until(patience_ms, [&] {
 		int left = 0;
 		check(ioctl(in.get(), FIONREAD, &left) == 0, "FIONREAD");
 		return left == 0 && proc.sleeps_in(SYS_read, 0);
-	};
-	return within(patience_ms, [&] { return proc.ended() || waits(); }) && !proc.ended();
+	});
 }
 
 bool Child::waiting_to_write()
 {
-	return proc.blocked_in(SYS_write, 1, patience_ms);
+	return proc.runs_until(patience_ms, [&] { return proc.sleeps_in(SYS_write, 1); });
 }
 
 void Child::drain()

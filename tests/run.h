@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -92,9 +93,9 @@ public:
 	int wait(int ms);
 	// True if the child sleeps in the system call nr on descriptor fd now.
 	bool sleeps_in(long nr, int fd);
-	// True once it sleeps there, false if it ends first or does not get
-	// there within ms.
-	bool blocked_in(long nr, int fd, int ms);
+	// True once now() holds while the child runs, false if it ends first
+	// or now() does not hold within ms.
+	bool runs_until(int ms, const std::function<bool()> &now);
 };
 
 // The program started as r says; the input is for feed to write.
