@@ -1,16 +1,6 @@
 # What `cmake --install` puts in place on Unix, and the Debian and RPM
 # packages that CPack makes of it. Included by the top CMakeLists.txt.
 
-install(TARGETS pole)
-
-# The changelog is history, written out by hand; its newest entry must be
-# the release being built.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^pole \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog: the newest entry is not for pole "
-    "${PROJECT_VERSION}; write one above the others")
-endif()
-
 # The time stamped on what the packages hold, so that the same sources give
 # the same packages: SOURCE_DATE_EPOCH when set, else the last commit's
 # time, else (in a source tarball, which has no git) the one that git
@@ -43,9 +33,6 @@ add_gzipped(${PROJECT_SOURCE_DIR}/man/cs/pole.1 pole.cs.1)
 add_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 add_custom_target(docs ALL DEPENDS pole.1.gz pole.cs.1.gz changelog.gz)
 
-# Directories as Debian and Fedora have them, whatever the umask.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 install(FILES ${PROJECT_BINARY_DIR}/pole.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/pole.cs.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man1 RENAME pole.1.gz)
@@ -92,7 +79,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # it to.
 set(deb_arch "")
 if(CMAKE_CROSSCOMPILING)
-  set(deb_arches aarch64 arm64 arm armhf i686 i386 x86_64 amd64)
+  set(deb_arches aarch64 arm64 arm armhf)
   list(FIND deb_arches "${CMAKE_SYSTEM_PROCESSOR}" i)
   if(i LESS 0)
     message(FATAL_ERROR "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR}")
@@ -146,9 +133,5 @@ if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${deb_arch}\" STREQUAL \"\")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS \"libc6 (>= \${newest})\")
 endif()
 ")
-
-# packaging/release makes the source tarball with git archive; this keeps
-# `make package_source` from packing build trees and git's own files.
-set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
 
 include(CPack)

@@ -3,9 +3,6 @@
 # `cmake --install` puts them under its prefix. Included by the top
 # CMakeLists.txt when POLE_PORTABLE is on.
 
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-install(TARGETS pole DESTINATION .)
 if(NOT WIN32)
   install(FILES man/pole.1 LICENSE README.md DESTINATION .)
   install(FILES man/cs/pole.1 DESTINATION cs)

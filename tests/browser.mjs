@@ -1,259 +1,330 @@
-// The web page in a real browser, used as a learner would use it: typed at,
-// Ctrl+D, a paste, both buttons, a second run; no console error, no request
-// but the page's own, no WCAG 2.1 A or AA violation that axe-core finds.
+// The web page in a real browser, used as a learner would use it, each
+// session described once for every engine (engines.mjs): typed at a value
+// at a time, Ctrl+D, pastes, both buttons, a second run, from a web server
+// and from a file; then with JavaScript turned off. It fails on any
+// console or page error that the engine reports, any request but the
+// page's own, any breach of the page's policy, which must allow no inline
+// code but its own, and any WCAG 2.1 A or AA violation that axe-core finds.
 //
-//   node browser.mjs test chromium|firefox BROWSER PAGE SHOTS
-//   node browser.mjs time chromium|firefox BROWSER PAGE LOADS
+//   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
 //
-// test leaves screenshots in the folder SHOTS; time prints the median time
-// from navigation to the first prompt over LOADS loads, in milliseconds.
+// SHOTS is the folder for the screenshots; DRIVER is WebKitWebDriver.
 import fs from "node:fs";
 import http from "node:http";
-import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
-import puppeteer from "puppeteer-core";
+import { launch } from "./engines.mjs";
 
-const [mode, kind, executablePath, pagePath, arg] = process.argv.slice(2);
+const [engine, browser, pagePath, shots, driver] = process.argv.slice(2);
+const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));
 const patience = 10000;
 // Long enough that a page that went on without waiting would have shown
 // its next prompt.
 const settle = 300;
-const prompt = (k) => `Zadej ${k}. prvek pole: `;
-const header = "Prvky pole:\n";
-const results = (sum, product) => `Soucet prvku je ${sum}\nSoucin prvku je ${product}\n`;
+const prompt = (k) => texts.prompt.replace("%d", k);
+const header = texts.header;
+const results = (sum, product) => texts.sum.replace("%d", sum) + texts.product.replace("%d", product);
+const ok = "Program skončil bez chyby (návratová hodnota 0).";
 
 let failures = 0;
-function expect(ok, what) {
-  if (!ok) {
+function expect(good, what) {
+  if (!good) {
     failures++;
-    console.error(`FAIL: ${kind}: ${what}`);
+    console.error(`FAIL: ${engine}: ${what}`);
   }
 }
 function expectEqual(got, want, what) {
   expect(got === want, `${what}\n  want: ${JSON.stringify(want)}\n  got:  ${JSON.stringify(got)}`);
 }
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The page over HTTP, as any static web server serves it; any other request
-// is answered 404 and counted.
+// The page over HTTP, as any static web server serves it, with its own
+// policy once more as a report-only header, so that every engine reports
+// a breach to the server. Any other request is answered 404 and counted.
+const html = fs.readFileSync(pagePath, "utf8");
+const policy = html.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)?.[1] ?? "";
 function serve() {
-  const page = fs.readFileSync(pagePath);
   const server = http.createServer((req, res) => {
-    if (req.url === "/pole.html") {
+    if (req.url === "/frame.html") {
       res.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
-      res.end(page);
-    } else {
-      expect(false, `the page asked the server for ${req.url}`);
+      res.end(`<!DOCTYPE html><title>frame</title><link rel="icon" href="data:,">
+        <style>body { margin: 0 }</style>
+        <iframe src="/pole.html" title="pole" style="border: 0; width: 360px; height: 740px"></iframe>`);
+      return;
+    }
+    if (req.url === "/pole.html") {
+      res.writeHead(200, {
+        "Content-Type": "text/html; charset=utf-8",
+        "Content-Security-Policy-Report-Only": `${policy}; report-uri /policy-breach`,
+      });
+      res.end(html);
+      return;
+    }
+    let body = "";
+    req.on("data", (chunk) => { body += chunk; });
+    req.on("end", () => {
+      expect(false, `the page asked the server for ${req.url} ${body.slice(0, 300)}`);
       res.writeHead(404);
       res.end();
-    }
+    });
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-async function launch() {
-  const common = { executablePath, headless: true, userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "pole-")) };
-  if (kind === "firefox")
-    return puppeteer.launch({ ...common, browser: "firefox" });
-  // Without the background services, Chromium asks no one for anything; as
-  // root it starts only without its sandbox.
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"];
-  if (process.getuid?.() === 0)
-    args.push("--no-sandbox");
-  return puppeteer.launch({ ...common, args });
+// What the page itself notices, from the moment this is called: errors
+// that nothing caught, and breaches of its policy.
+async function watch(d) {
+  await d.evaluate(() => {
+    window.problems = [];
+    const note = (what) => window.problems.push(what);
+    addEventListener("error", (e) => note(`error: ${e.message}`));
+    addEventListener("unhandledrejection", (e) => note(`unhandled: ${e.reason}`));
+    document.addEventListener("securitypolicyviolation", (e) => note(`policy: ${e.violatedDirective}`));
+  });
+}
+async function noProblems(d, where) {
+  expectEqual((await d.evaluate(() => window.problems)).join("; "), "", `problems ${where}`);
 }
 
-async function open(browser, url, watched) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 800 });
-  if (watched) {
-    page.on("console", (m) => expect(m.type() !== "error", `console error: ${m.text()}`));
-    page.on("pageerror", (e) => expect(false, `page error: ${e.message}`));
-    page.on("request", (r) => {
-      const u = r.url();
-      expect(u === url || u.startsWith("data:"), `request for ${u.slice(0, 80)}`);
+const transcript = (d) => d.evaluate(() => document.getElementById("terminal").textContent);
+const focused = (d) => d.evaluate(() => document.activeElement?.id ?? "");
+const field = (d) => d.evaluate(() => document.getElementById("line").value);
+async function waitFor(d, text) {
+  for (const end = Date.now() + patience; Date.now() < end; await pause(50))
+    if (await transcript(d) === text)
+      return;
+  expectEqual(await transcript(d), text, "the transcript");
+  throw new Error("gave up");
+}
+
+async function typeLine(d, text) {
+  expectEqual(await focused(d), "line", `focus before typing ${text}`);
+  await d.type(text);
+  await d.press("Enter");
+}
+
+// A real paste: the clipboard filled by a copy, as another program fills
+// it (a Windows one with CRLF, say), then Ctrl+V in the field, with the
+// caret at caret if given.
+async function paste(d, text, caret) {
+  await d.evaluate((t) => {
+    const c = document.createElement("textarea");
+    c.id = "clipboard";
+    c.value = "-";
+    c.addEventListener("copy", (e) => {
+      e.preventDefault();
+      e.clipboardData.setData("text/plain", t);
     });
-  }
-  await page.goto(url);
-  return page;
+    document.body.append(c);
+    c.select();
+  }, text);
+  await d.press("c", { ctrl: true });
+  await d.evaluate((at) => {
+    document.getElementById("clipboard").remove();
+    const line = document.getElementById("line");
+    line.focus();
+    at ??= line.value.length;
+    line.setSelectionRange(at, at);
+  }, caret);
+  await d.press("v", { ctrl: true });
 }
 
-const transcript = (page) => page.$eval("#terminal", (e) => e.textContent);
-const focused = (page) => page.evaluate(() => document.activeElement?.id ?? "");
-async function waitFor(page, text) {
-  try {
-    await page.waitForFunction((t) => document.querySelector("#terminal").textContent === t,
-      { timeout: patience, polling: 50 }, text);
-  } catch {
-    expectEqual(await transcript(page), text, "the transcript");
-    throw new Error("gave up");
-  }
-}
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function typeLine(page, text) {
-  expectEqual(await focused(page), "line", `focus before typing ${text}`);
-  await page.keyboard.type(text);
-  await page.keyboard.press("Enter");
+// The end of a run: the transcript, the status in words, no error box, and
+// the field done with.
+async function expectEnd(d, text, what) {
+  await waitFor(d, text);
+  const end = await d.evaluate(() => ({
+    status: document.getElementById("status").textContent,
+    errors: document.getElementById("errors").hidden,
+    stderr: document.getElementById("stderr").textContent,
+    disabled: document.getElementById("line").disabled,
+    focus: document.activeElement?.id,
+  }));
+  expectEqual(end.status, ok, `the status after ${what}`);
+  expect(end.errors && end.stderr === "", `an error box after ${what}: ${end.stderr}`);
+  expect(end.disabled, `the field is disabled after ${what}`);
+  expectEqual(end.focus, "again", `focus after ${what}`);
 }
 
-async function withCtrl(page, key) {
-  await page.keyboard.down("Control");
-  await page.keyboard.press(key);
-  await page.keyboard.up("Control");
+async function again(d) {
+  await d.click("#again");
+  await waitFor(d, header + prompt(1));
+  expectEqual(await focused(d), "line", "focus in a new run");
 }
 
 // The README's session, a value at a time: each prompt shows only once the
 // value before it has been sent.
-async function session(page, shots) {
+async function readme(d, shoot) {
   const values = ["3", "-7", "12", "+4", "2"];
   let want = header;
   for (let k = 1; k <= 5; k++) {
     want += prompt(k);
-    await waitFor(page, want);
+    await waitFor(d, want);
     await pause(settle);
-    expectEqual(await transcript(page), want, `nothing more before value ${k}`);
-    if (k === 3)
-      await screenshots(page, shots, "-running");
-    await typeLine(page, values[k - 1]);
+    expectEqual(await transcript(d), want, `nothing more before value ${k}`);
+    if (k === 3 && shoot)
+      await screenshots(d, "-running");
+    await typeLine(d, values[k - 1]);
     want += values[k - 1] + "\n";
   }
-  await waitFor(page, want + results(14, -2016));
-  expectEqual(await page.$eval("#status", (e) => e.textContent),
-    "Program skončil bez chyby (návratová hodnota 0).", "the status");
-  expect(await page.$eval("#line", (e) => e.disabled), "the field is disabled at the end");
-  expectEqual(await focused(page), "again", "focus at the end");
+  await expectEnd(d, want + results(14, -2016), "the README's session");
 }
 
 // Ctrl+D after text sends it without a line break, and the program waits;
-// in an empty field it ends the input. Started with the button, in a clean
-// transcript.
-async function ctrlDSession(page) {
-  await page.click("#again");
-  await waitFor(page, header + prompt(1));
-  expectEqual(await focused(page), "line", "focus in a new run");
-  await typeLine(page, "4");
-  await waitFor(page, header + prompt(1) + "4\n" + prompt(2));
-  await page.keyboard.type("5");
-  await withCtrl(page, "d");
+// in an empty field it ends the input.
+async function ctrlD(d) {
+  await again(d);
+  await typeLine(d, "4");
+  await waitFor(d, header + prompt(1) + "4\n" + prompt(2));
+  await d.type("5");
+  await d.press("d", { ctrl: true });
   const waiting = header + prompt(1) + "4\n" + prompt(2) + "5";
-  await waitFor(page, waiting);
+  await waitFor(d, waiting);
   await pause(settle);
-  expectEqual(await transcript(page), waiting, "waiting after 5 and Ctrl+D");
-  await withCtrl(page, "d");
-  await waitFor(page, waiting + prompt(3) + prompt(4) + prompt(5) + results(9, 0));
+  expectEqual(await transcript(d), waiting, "waiting after 5 and Ctrl+D");
+  await d.press("d", { ctrl: true });
+  await expectEnd(d, waiting + prompt(3) + prompt(4) + prompt(5) + results(9, 0), "Ctrl+D");
 }
 
-// Pasted lines go as if typed, what follows the last line break stays in
-// the field, and the button sends it and ends the input. The lines are
-// copied from a text area that the test adds, so that the paste is the
-// browser's own: Firefox gives a page's own paste event no data.
-async function pasteSession(page) {
-  await page.click("#again");
-  await waitFor(page, header + prompt(1));
-  await page.evaluate(() => {
-    const t = document.createElement("textarea");
-    t.id = "clipboard";
-    t.value = "7\n8\n9";
-    document.body.append(t);
-  });
-  await page.focus("#clipboard");
-  await withCtrl(page, "a");
-  await withCtrl(page, "c");
-  await page.focus("#line");
-  await withCtrl(page, "v");
-  await waitFor(page, header + prompt(1) + "7\n8\n" + prompt(2) + prompt(3));
-  expectEqual(await page.$eval("#line", (e) => e.value), "9", "the field after the paste");
-  await page.click("#end");
-  await waitFor(page, header + prompt(1) + "7\n8\n" + prompt(2) + prompt(3) + "9" +
-    prompt(4) + prompt(5) + results(24, 0));
+// Lines pasted with CRLF into the middle of the field's text go as if
+// typed, with no CR in the echo; what follows the last line break stays in
+// the field, with what stood after the caret, and the button sends it and
+// ends the input.
+async function pasteInto(d) {
+  await again(d);
+  await d.type("12");
+  await paste(d, "3\r\n4\r\n5", 1);
+  const sent = header + prompt(1) + "13\n4\n" + prompt(2) + prompt(3);
+  await waitFor(d, sent);
+  expectEqual(await field(d), "52", "the field after the paste");
+  await d.click("#end");
+  await expectEnd(d, sent + "52" + prompt(4) + prompt(5) + results(69, 0), "Konec vstupu");
 }
 
-async function accessible(page, axe, what) {
-  const violations = await page.evaluate(async (source) => {
-    window.eval(source);
+// A line longer than the C library's buffer reaches the program whole and
+// in order, though it takes several reads.
+async function longLine(d) {
+  await again(d);
+  const line = " ".repeat(3000) + "1 2 3 4 5";
+  await paste(d, line);
+  expectEqual(await field(d), line, "the field after pasting a long line");
+  await d.press("Enter");
+  await expectEnd(d, header + prompt(1) + line + "\n" + prompt(2) + prompt(3) + prompt(4) +
+    prompt(5) + results(15, 120), "a long line");
+}
+
+// Markup, pasted and typed, shows as the text it is.
+async function markup(d) {
+  await again(d);
+  await paste(d, "<b>1</b>");
+  await typeLine(d, " & <i>");
+  await expectEnd(d, header + prompt(1) + "<b>1</b> & <i>\n" + prompt(2) + prompt(3) + prompt(4) +
+    prompt(5) + results(0, 0), "markup");
+  const elements = await d.evaluate(() => [...document.querySelectorAll("#terminal *")]
+    .filter((e) => !(e.tagName === "SPAN" && e.className === "typed")).map((e) => e.tagName));
+  expectEqual(elements.join(" "), "", "elements in the transcript besides the echoes");
+}
+
+async function accessible(d, axe, what) {
+  await d.inject(axe);
+  const violations = await d.evaluate(async () => {
     const r = await window.axe.run(document, {
       runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] },
     });
     return r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-  }, axe);
+  });
   expectEqual(violations.join("; "), "", `axe, ${what}`);
 }
 
-async function screenshots(page, shots, suffix) {
+// At each size that the engine's window takes, and then 320 CSS px, as a
+// phone gives it or 1280 px at 400%: nothing to scroll sideways.
+async function screenshots(d, suffix) {
   for (const [width, height] of [[1280, 800], [360, 740]]) {
-    await page.setViewport({ width, height });
-    await page.screenshot({ path: path.join(shots, `${kind}${suffix}-${width}x${height}.png`), fullPage: true });
+    if (width < d.minWidth)
+      continue;
+    await d.viewport(width, height);
+    await d.screenshot(path.join(shots, `${engine}${suffix}-${width}x${height}.png`));
   }
-  // 320 CSS px, as a phone gives it or 1280 px at 400%: nothing to scroll sideways.
-  await page.setViewport({ width: 320, height: 640 });
-  const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-  expect(overflow <= 0, `${overflow} px wider than 320 px`);
-  await page.setViewport({ width: 1280, height: 800 });
+  if (d.minWidth <= 320) {
+    await d.viewport(320, 640);
+    const overflow = await d.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    expect(overflow <= 0, `${overflow} px wider than 320 px`);
+  }
+  await d.viewport(1280, 800);
 }
 
-async function test(browser, shots) {
+// Where the window cannot be as narrow as a phone, the page runs in a
+// frame of a phone's width, which is a viewport of that width as a
+// phone's is: the README's session, its screenshots, and 320 px.
+async function framed(d, base) {
+  await d.goto(`${base}/frame.html`);
+  await d.enterFrame("iframe");
+  await watch(d);
+  d.minWidth = 0;
+  await readme(d, true);
+  await screenshots(d, "");
+  await noProblems(d, "in a frame");
+}
+
+// With JavaScript off, as some school machines have it, the page says that
+// it needs it, and shows no field that would do nothing.
+async function withoutJavaScript(url) {
+  const d = await launch(engine, { browser, driver, javascript: false, problem: (p) => expect(false, p) });
+  try {
+    await d.goto(url);
+    const shown = await d.evaluate(() => ["noscript", "line"].map(
+      (id) => document.getElementById(id)?.getClientRects().length > 0));
+    expectEqual(shown.join(), "true,false", "without JavaScript, the message shown and the field not");
+    await d.screenshot(path.join(shots, `${engine}-no-javascript.png`));
+  } finally {
+    await d.close();
+  }
+}
+
+async function test() {
+  expect(policy.includes("default-src 'none'") && !/'unsafe-/.test(policy),
+    `the page's policy: ${policy}`);
   const axe = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/pole.html`;
+  const file = "file://" + path.resolve(pagePath);
   fs.mkdirSync(shots, { recursive: true });
+  for (const old of fs.readdirSync(shots).filter((f) => f.startsWith(`${engine}-`)))
+    fs.rmSync(path.join(shots, old));
+  const d = await launch(engine, { browser, driver, problem: (p) => expect(false, p) });
   try {
-    const page = await open(browser, url, true);
-    await session(page, shots);
-    await accessible(page, axe, "at the end of a run");
-    await screenshots(page, shots, "");
-    if (kind === "chromium") {
-      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
-      await accessible(page, axe, "dark");
-      await screenshots(page, shots, "-dark");
-      await page.emulateMediaFeatures([]);
+    await d.goto(url);
+    await watch(d);
+    await readme(d, true);
+    await accessible(d, axe, "at the end of a run");
+    await screenshots(d, "");
+    if (d.canEmulateDark) {
+      await d.dark(true);
+      await accessible(d, axe, "dark");
+      await screenshots(d, "-dark");
+      await d.dark(false);
     }
-    await ctrlDSession(page);
-    await pasteSession(page);
+    for (const session of [ctrlD, pasteInto, longLine, markup])
+      await session(d);
+    await noProblems(d, "over HTTP");
+    if (d.minWidth > 320)
+      await framed(d, url.replace("/pole.html", ""));
     // From a file, as from a USB stick.
-    const local = await open(browser, "file://" + path.resolve(pagePath), true);
-    await waitFor(local, header + prompt(1));
+    await d.goto(file);
+    await watch(d);
+    await readme(d, false);
+    await noProblems(d, "from a file");
   } finally {
-    server.close();
+    await d.close();
   }
+  await withoutJavaScript(url);
+  server.close();
 }
 
-// Navigation to the first prompt, as the page's own clock counts it: an
-// observer that is there before the page's scripts notes the time.
-async function time(browser, loads) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument((p) => {
-    new MutationObserver((_, observer) => {
-      const t = document.querySelector("#terminal");
-      if (t && t.textContent.endsWith(p)) {
-        window.firstPrompt = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document, { subtree: true, childList: true, characterData: true });
-  }, prompt(1));
-  const url = "file://" + path.resolve(pagePath);
-  const times = [];
-  for (let i = 0; i < loads; i++) {
-    await page.goto(url);
-    const ms = await page.waitForFunction(() => window.firstPrompt, { timeout: patience });
-    times.push(await ms.jsonValue());
-  }
-  times.sort((a, b) => a - b);
-  console.log(times[Math.floor(times.length / 2)].toFixed(1));
-}
-
-const browser = await launch();
 try {
-  if (mode === "time")
-    await time(browser, Number(arg));
-  else
-    await test(browser, arg);
+  await test();
 } catch (e) {
   expect(false, e.stack);
-} finally {
-  await browser.close();
 }
-if (mode === "test")
-  console.log(failures ? `${kind}: ${failures} failures` : `${kind}: ok`);
+console.log(failures ? `${engine}: ${failures} failures` : `${engine}: ok`);
 process.exit(failures ? 1 : 0);

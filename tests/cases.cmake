@@ -2,14 +2,16 @@
 # writes. It needs nothing but CMake, so the same cases serve a Windows build.
 #
 #   cmake -DPROG=pole [-DEMULATOR=wine64] [-DCRLF=1] -DWORK=prefix
-#         [-DTABLE=files] [-DFEED=file|pipe] | -DSTDOUT=/dev/full | -DSHARED=1
-#         -P cases.cmake
+#         [-DTABLE=files] [-DFEED=file|pipe] | [-DSTDIN=path] [-DSTDOUT=path]
+#         | -DSHARED=1 [-DGAP=n] -P cases.cmake
 #
 # TABLE: one run per line of each file, its input fed as FEED says, each
 # expected to write the whole dialogue with the line's sum and product,
-# nothing on stderr, and exit 0. Without TABLE, every table beside this
-# script; without FEED, from a file and through a pipe.
-# STDOUT: one run with stdout on that file, expected to fail with the line.
+# nothing on stderr, and exit 0. Without TABLE, every table (tables.cmake);
+# without FEED, from a file and through a pipe.
+# STDIN, STDOUT: one run with stdin or stdout, or both, on those files,
+# expected to fail with the line for each; STDIN is one that cannot be
+# read, a directory say.
 # SHARED: two runs, one after the other, on one open file of ten numbers,
 # the second expected to start where the first stopped (needs /bin/sh);
 # GAP blanks between the two halves, where the first run may read ahead
@@ -59,11 +61,27 @@ function(expect_file what file want)
   endif()
 endfunction()
 
-# The whole dialogue of a run, written out once for every script test.
+# The program's texts, with the line breaks that it writes.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/dialogue.json" texts)
+function(program_text var key)
+  string(JSON t GET "${texts}" ${key})
+  string(REPLACE "\n" "${nl}" t "${t}")
+  set(${var} "${t}" PARENT_SCOPE)
+endfunction()
+
+# The whole dialogue of a run.
 function(dialogue var sum product)
-  set(${var} "Prvky pole:${nl}Zadej 1. prvek pole: Zadej 2. prvek pole: \
-Zadej 3. prvek pole: Zadej 4. prvek pole: Zadej 5. prvek pole: \
-Soucet prvku je ${sum}${nl}Soucin prvku je ${product}${nl}" PARENT_SCOPE)
+  program_text(all header)
+  program_text(prompt prompt)
+  foreach(k RANGE 1 5)
+    string(REPLACE "%d" ${k} p "${prompt}")
+    string(APPEND all "${p}")
+  endforeach()
+  program_text(s sum)
+  program_text(p product)
+  string(REPLACE "%d" "${sum}" s "${s}")
+  string(REPLACE "%d" "${product}" p "${p}")
+  set(${var} "${all}${s}${p}" PARENT_SCOPE)
 endfunction()
 
 # The escapes that a table may use, turned into the bytes they stand for.
@@ -85,11 +103,16 @@ function(unescape var text)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# One run on input, fed from a file or through a pipe, or read from the
+# file stdin if given; stdout and stderr go to files.
 function(run input feed stdout)
-  file(WRITE "${WORK}.in" "${input}")
-  if(feed STREQUAL "pipe")
+  if(DEFINED STDIN)
+    set(feed INPUT_FILE "${STDIN}")
+  elseif(feed STREQUAL "pipe")
+    file(WRITE "${WORK}.in" "${input}")
     set(feed COMMAND "${CMAKE_COMMAND}" -E cat "${WORK}.in")
   else()
+    file(WRITE "${WORK}.in" "${input}")
     set(feed INPUT_FILE "${WORK}.in")
   endif()
   execute_process(${feed} COMMAND ${EMULATOR} "${PROG}"
@@ -121,10 +144,24 @@ function(run_table table feed)
   endif()
 endfunction()
 
-if(DEFINED STDOUT)
-  run("1 2 3 4 5\n" file "${STDOUT}")
-  expect_file("stdout ${STDOUT}: stderr" "${WORK}.err" "pole: vystup nelze zapsat${nl}")
-  expect("stdout ${STDOUT}: exit status" "${status}" 1)
+if(DEFINED STDIN OR DEFINED STDOUT)
+  set(what "stdin ${STDIN}, stdout ${STDOUT}")
+  set(err "")
+  if(DEFINED STDIN)
+    program_text(err read_error)
+  endif()
+  if(DEFINED STDOUT)
+    program_text(line write_error)
+    string(APPEND err "${line}")
+    run("1 2 3 4 5\n" file "${STDOUT}")
+  else()
+    # Nothing could be read, so every read gave 0.
+    run("" file "${WORK}.out")
+    dialogue(want 0 0)
+    expect_file("${what}: stdout" "${WORK}.out" "${want}")
+  endif()
+  expect_file("${what}: stderr" "${WORK}.err" "${err}")
+  expect("${what}: exit status" "${status}" 1)
 elseif(SHARED)
   dialogue(first 15 120)
   dialogue(second 40 30240)
@@ -147,7 +184,8 @@ elseif(SHARED)
   endforeach()
 else()
   if(NOT DEFINED TABLE)
-    file(GLOB TABLE "${CMAKE_CURRENT_LIST_DIR}/tables/*.txt")
+    include("${CMAKE_CURRENT_LIST_DIR}/tables.cmake")
+    set(TABLE "${pole_tables}")
   endif()
   if(NOT DEFINED FEED)
     set(FEED file pipe)

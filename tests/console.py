@@ -14,6 +14,7 @@ it ends. With --cmd it runs in cmd.exe, as in a console that someone
 opened, and must end at once.
 """
 import fcntl
+import json
 import os
 import pty
 import re
@@ -25,6 +26,8 @@ import time
 
 TIMEOUT = 30.0  # wine may take seconds to start its console
 WIDTH = 200  # wider than any line of the dialogue, which would wrap
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "dialogue.json"), encoding="utf-8") as f:
+    TEXTS = json.load(f)
 CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z])|\x1b\][^\x07]*\x07|[\x00-\x1f]|[^\x00-\x1f\x1b]+")
 
 
@@ -46,7 +49,7 @@ class Screen:
         for m in CSI.finditer(self.raw):
             s = m.group(0)
             if m.group(2):
-                n = int(m.group(1) or 1) if m.group(1).isdigit() else 1
+                n = int(m.group(1)) if m.group(1).isdigit() else 1
                 if m.group(2) == b"C":
                     self.col += n
                 elif m.group(2) == b"D":
@@ -112,6 +115,11 @@ def ended(pid, seconds):
     return None
 
 
+def line(key, value=""):
+    """One of the program's texts as the screen shows it: a line of its own."""
+    return TEXTS[key].replace("%d", str(value)).rstrip("\n")
+
+
 def main():
     in_cmd = sys.argv[1] == "--cmd"
     wine, exe = sys.argv[-2:]
@@ -125,23 +133,23 @@ def main():
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, WIDTH, 0, 0))
         os.execvp(command[0], command)
     screen = Screen()
-    read_until(fd, "Zadej 1. prvek pole: ", screen)
+    read_until(fd, line("prompt", 1), screen)
     typed(fd, b"3\r", screen)
-    read_until(fd, "Zadej 2. prvek pole: ", screen)
+    read_until(fd, line("prompt", 2), screen)
     typed(fd, b"\x1a\r", screen)
-    read_until(fd, "Soucin prvku je 0", screen)
+    read_until(fd, line("product", 0), screen)
     want = [
-        "Prvky pole:",
-        "Zadej 1. prvek pole: 3",
-        "Zadej 2. prvek pole: ^Z",
-        "Zadej 3. prvek pole: Zadej 4. prvek pole: Zadej 5. prvek pole: Soucet prvku je 3",
-        "Soucin prvku je 0",
+        line("header"),
+        line("prompt", 1) + "3",
+        line("prompt", 2) + "^Z",
+        line("prompt", 3) + line("prompt", 4) + line("prompt", 5) + line("sum", 3),
+        line("product", 0),
     ]
     status = ended(pid, 1 if not in_cmd else TIMEOUT)
     if not in_cmd:
         if status is not None:
             fail("the window would close before the results could be read", screen)
-        want += ["", "Okno zavres klavesou Enter."]
+        want += ["", line("close_window")]
         read_until(fd, want[-1], screen)
         typed(fd, b"\r", screen)
         status = ended(pid, TIMEOUT)

@@ -1,4 +1,5 @@
-// What a whole run writes, and the check that it ended cleanly.
+// What a whole run writes, and the check that it ended cleanly. The texts
+// come from dialogue.json, as TEXT_* string literals that the build defines.
 #pragma once
 
 #include "run.h"
@@ -8,13 +9,31 @@
 #include <initializer_list>
 #include <string>
 
+// text with value in place of its %d.
+inline std::string fill(const std::string &text, const std::string &value)
+{
+	std::size_t at = text.find("%d");
+
+	return text.substr(0, at) + value + text.substr(at + 2);
+}
+
+inline std::string prompt(int k)
+{
+	return fill(TEXT_PROMPT, std::to_string(k));
+}
+
+inline std::string results(const std::string &sum, const std::string &product)
+{
+	return fill(TEXT_SUM, sum) + fill(TEXT_PRODUCT, product);
+}
+
 inline std::string dialogue(const std::string &sum, const std::string &product)
 {
-	return "Prvky pole:\n"
-	       "Zadej 1. prvek pole: Zadej 2. prvek pole: Zadej 3. prvek pole: "
-	       "Zadej 4. prvek pole: Zadej 5. prvek pole: "
-	       "Soucet prvku je " +
-	       sum + "\nSoucin prvku je " + product + "\n";
+	std::string all = TEXT_HEADER;
+
+	for (int k = 1; k <= 5; k++)
+		all += prompt(k);
+	return all + results(sum, product);
 }
 
 inline std::string dialogue(std::int32_t sum, std::int32_t product)
@@ -29,8 +48,8 @@ inline void expect_clean(const Result &r, const std::string &out)
 	EXPECT_EQ(r.status, 0);
 }
 
-inline const std::string read_error = "pole: vstup nelze precist\n";
-inline const std::string write_error = "pole: vystup nelze zapsat\n";
+inline const std::string read_error = TEXT_READ_ERROR;
+inline const std::string write_error = TEXT_WRITE_ERROR;
 
 // A failure reported: exit 1 and err, the lines on standard error.
 inline void expect_failure(const Result &r, const std::string &err)

@@ -1,5 +1,7 @@
 // A failure of input or output is reported and never ends in success, but
-// the dialogue still runs to its end.
+// the dialogue still runs to its end. A directory as input and /dev/full as
+// output, which every build meets alike, are cases.cmake's (Failure.*/Linux
+// and the like); here is what needs the harness.
 #include "dialogue.h"
 
 #include <csignal>
@@ -17,7 +19,6 @@ struct Fault {
 TEST(Failure, InputFaults)
 {
 	const Fault faults[] = {
-		{"a directory", {.in = Stdin::directory}, "0", "0"},
 		{"closed", {.in = Stdin::closed}, "0", "0"},
 		{"an empty non-blocking pipe",
 		 {.in = Stdin::open_pipe, .nonblocking = true},
@@ -51,7 +52,7 @@ TEST(Failure, NothingIsReadAfterAReadError)
 		       .in = Stdin::open_pipe,
 		       .nonblocking = true,
 		       .out = Stdout::pipe,
-		       .out_room = want.find("Zadej 4.")});
+		       .out_room = want.find(prompt(4))});
 
 	ASSERT_TRUE(c.waiting_to_write()) << "not held at the fourth prompt";
 	c.feed("3 4 5\n");
@@ -70,7 +71,6 @@ TEST(Failure, UnwritableOutput)
 		::Run how;
 		std::string out;
 	} faults[] = {
-		{"/dev/full", {.out = Stdout::dev_full}, ""},
 		{"closed", {.out = Stdout::closed}, ""},
 		{"a close that fails", {.close_out_fails = true}, all},
 	};
@@ -89,7 +89,7 @@ TEST(Failure, UnwritableOutput)
 // full, and drained only once the program waits for its first value.
 TEST(Failure, WriteErrorThatClears)
 {
-	const std::string lost = "Prvky pole:\nZadej 1. prvek pole: ";
+	const std::string lost = TEXT_HEADER + prompt(1);
 	Child c(POLE, {.in = Stdin::open_pipe, .out = Stdout::pipe, .out_nonblocking = true});
 
 	ASSERT_TRUE(c.waiting_for_input());
@@ -110,12 +110,6 @@ TEST(Failure, UnwritableOutputStillWaitsForEveryValue)
 	EXPECT_TRUE(c.waiting_for_input()) << "ended before the fifth value";
 	c.feed("5\n");
 	expect_failure(c.finish(), write_error);
-}
-
-TEST(Failure, InputAndOutputBothReported)
-{
-	expect_failure(run(POLE, {.in = Stdin::directory, .out = Stdout::dev_full}),
-		       read_error + write_error);
 }
 
 // As every filter: once its reader has gone, SIGPIPE ends the program.

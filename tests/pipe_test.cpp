@@ -66,12 +66,3 @@ TEST(Pipe, ArgumentsAndEnvironmentChangeNothing)
 	expect_cases({{"100 100 100 100 100", "500", "1410065408"}, {"1,000 2 3 4 5", "1", "0"}},
 		     POLE, {.env = env});
 }
-
-// What follows the fifth value stays in a seekable file for the next reader.
-TEST(Pipe, FileServesOneRunAfterAnother)
-{
-	expect_clean(run("/bin/sh", {.input = "1 2 3 4 5\n6 7 8 9 10\n",
-				     .in = Stdin::file,
-				     .args = {"-c", "\"$0\" && \"$0\"", POLE}}),
-		     dialogue("15", "120") + dialogue("40", "30240"));
-}

@@ -164,8 +164,9 @@ static bool fail_close_of_stdout()
 }
 
 // Polls done every millisecond until it holds, or until ms of real time
-// have passed; says whether it held. Every wait of the harness is one of
-// these, none inside another, so that each lasts as long as it says.
+// have passed; says whether it held. Every wait for the child's state is
+// one of these, none inside another, so that each lasts as long as it says;
+// a wait on one of its pipes or its terminal is a poll of that descriptor.
 template <typename Done> static bool within(int ms, Done done)
 {
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -487,7 +488,7 @@ bool quiet(int fd, int ms)
 	return poll(&p, 1, ms) == 0;
 }
 
-void type(int fd, const std::string &keys)
+void Tty::feed(const std::string &keys)
 {
-	write_all(fd, keys);
+	write_all(master.get(), keys);
 }

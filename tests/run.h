@@ -137,6 +137,8 @@ struct Tty {
 	Proc proc;
 
 	Tty(const char *prog, bool stdout_pipe);
+	// Types keys at the terminal.
+	void feed(const std::string &keys);
 };
 
 // Reads fd until what was read ends with want, or until fd has been silent
@@ -145,5 +147,3 @@ std::string read_until(int fd, const std::string &want, int ms);
 
 // True when fd yields nothing for ms.
 bool quiet(int fd, int ms);
-
-void type(int fd, const std::string &keys);

@@ -1,12 +1,7 @@
 // A person at a terminal: the program must show each prompt and then wait.
-#include "run.h"
+#include "dialogue.h"
 
 #include <gtest/gtest.h>
-
-static std::string prompt(int k)
-{
-	return "Zadej " + std::to_string(k) + ". prvek pole: ";
-}
 
 // Long enough that a program that went on without waiting would have written
 // its next prompt by then.
@@ -25,7 +20,13 @@ class Session : public testing::TestWithParam<bool>
 {
 protected:
 	Tty t{POLE, GetParam()};
-	std::string nl = GetParam() ? "\n" : "\r\n"; // the terminal turns \n into \r\n
+	// What the program writes, as it arrives: the terminal turns \n into \r\n.
+	std::string shown(std::string s)
+	{
+		for (std::size_t at = 0; !GetParam() && (at = s.find('\n', at)) != s.npos; at += 2)
+			s.insert(at, 1, '\r');
+		return s;
+	}
 	std::string echo(const std::string &typed)
 	{
 		return GetParam() ? "" : typed;
@@ -37,27 +38,27 @@ INSTANTIATE_TEST_SUITE_P(Stdout, Session, testing::Values(false, true),
 
 TEST_P(Session, EachPromptWaitsForItsValue)
 {
-	std::string want = "Prvky pole:" + nl;
+	std::string want = shown(TEXT_HEADER);
 
 	for (int k = 1; k <= 5; k++) {
 		want += prompt(k);
 		ASSERT_EQ(read_until(t.out, want, timeout_ms), want);
 		EXPECT_TRUE(quiet(t.out, settle_ms)) << "output before value " << k;
 		EXPECT_EQ(t.proc.wait(0), -1) << "ended before value " << k;
-		type(t.master.get(), std::to_string(k) + "\n");
+		t.feed(std::to_string(k) + "\n");
 		want = echo(std::to_string(k) + "\r\n");
 	}
-	expect_end(t, want + "Soucet prvku je 15" + nl + "Soucin prvku je 120" + nl);
+	expect_end(t, want + shown(results("15", "120")));
 }
 
 TEST_P(Session, FiveValuesOnOneLine)
 {
-	std::string start = "Prvky pole:" + nl + prompt(1);
+	std::string start = shown(TEXT_HEADER) + prompt(1);
 
 	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
-	type(t.master.get(), "1 2 3 4 5\n");
+	t.feed("1 2 3 4 5\n");
 	expect_end(t, echo("1 2 3 4 5\r\n") + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
-			      "Soucet prvku je 15" + nl + "Soucin prvku je 120" + nl);
+			      shown(results("15", "120")));
 }
 
 // Ctrl-D ends the input: no later prompt may wait again, and a line typed
@@ -66,15 +67,14 @@ TEST_P(Session, FiveValuesOnOneLine)
 // where its echo cannot mix with the prompts.
 TEST_P(Session, CtrlDEndsTheWaiting)
 {
-	std::string start = "Prvky pole:" + nl + prompt(1);
+	std::string start = shown(TEXT_HEADER) + prompt(1);
 
 	ASSERT_EQ(read_until(t.out, start, timeout_ms), start);
-	type(t.master.get(), "4\n");
+	t.feed("4\n");
 	std::string second = echo("4\r\n") + prompt(2);
 	ASSERT_EQ(read_until(t.out, second, timeout_ms), second);
-	type(t.master.get(), "\x04");
+	t.feed("\x04");
 	if (GetParam())
-		type(t.master.get(), "7\n");
-	expect_end(t, prompt(3) + prompt(4) + prompt(5) + "Soucet prvku je 4" + nl +
-			      "Soucin prvku je 0" + nl);
+		t.feed("7\n");
+	expect_end(t, prompt(3) + prompt(4) + prompt(5) + shown(results("4", "0")));
 }

@@ -1,0 +1,279 @@
+// The three browser engines that learners' devices run, behind one small
+// interface, so that one description of a session serves them all:
+// Chromium and Firefox through puppeteer-core, and WebKit, as WebKitGTK's
+// MiniBrowser (Safari's engine, not Safari), through WebKitWebDriver, which
+// puppeteer cannot drive. Shared by tests/browser.mjs and bench/page.mjs.
+//
+//   const b = await launch("chromium"|"firefox"|"webkit", { browser, driver,
+//     javascript, problem });
+//
+// Then b.goto(url), b.evaluate(fn, ...args) in the page, b.inject(source)
+// (a script that the page's policy does not govern), b.type(text),
+// b.press(key, { ctrl }), b.click(selector), b.viewport(width, height),
+// b.screenshot(file) of the whole page, b.dark(on) where b.canEmulateDark,
+// and b.close(). A viewport narrower than b.minWidth needs the page in a
+// frame of that width, b.enterFrame(selector), which only WebKit has.
+//
+// browser is the browser's program; driver WebKitWebDriver, which needs a
+// display (xvfb-run -a). javascript: false starts it with JavaScript off.
+// problem(text) hears of each console error, uncaught error and request
+// beyond the page and data: that the engine can report; the WebDriver
+// gives none of these.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+import { Builder, By, Key } from "selenium-webdriver";
+
+const keys = { Enter: Key.ENTER, Home: Key.HOME, Control: Key.CONTROL };
+
+async function puppeteerEngine(engine, { browser: executablePath, javascript = true, problem }) {
+  const common = {
+    executablePath, headless: true, userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "pole-")),
+  };
+  let instance;
+  if (engine === "firefox") {
+    instance = await puppeteer.launch({
+      ...common, browser: "firefox", extraPrefsFirefox: { "javascript.enabled": javascript },
+    });
+  } else {
+    // Without the background services, Chromium asks no one for anything;
+    // as root it starts only without its sandbox.
+    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"];
+    if (process.getuid?.() === 0)
+      args.push("--no-sandbox");
+    instance = await puppeteer.launch({ ...common, args });
+  }
+  const page = await instance.newPage();
+  if (!javascript && engine === "chromium")
+    await page.setJavaScriptEnabled(false);
+  await page.setViewport({ width: 1280, height: 800 });
+  let url = "";
+  if (problem) {
+    page.on("console", (m) => m.type() === "error" && problem(`console error: ${m.text()}`));
+    page.on("pageerror", (e) => problem(`page error: ${e.message}`));
+    page.on("request", (r) => {
+      const u = r.url();
+      if (u !== url && !u.startsWith("data:"))
+        problem(`request for ${u.slice(0, 80)}`);
+    });
+  }
+  return {
+    engine,
+    canEmulateDark: engine === "chromium",
+    minWidth: 0,
+    async goto(to) {
+      url = to;
+      await page.goto(to);
+    },
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    inject: (source) => page.evaluate(source),
+    type: (text) => page.keyboard.type(text),
+    async press(key, { ctrl = false } = {}) {
+      if (ctrl)
+        await page.keyboard.down("Control");
+      await page.keyboard.press(key);
+      if (ctrl)
+        await page.keyboard.up("Control");
+    },
+    click: (selector) => page.click(selector),
+    viewport: (width, height) => page.setViewport({ width, height }),
+    dark: (on) => page.emulateMediaFeatures(on ? [{ name: "prefers-color-scheme", value: "dark" }] : []),
+    screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
+    close: () => instance.close(),
+  };
+}
+
+// The top left width × height pixels of a PNG of 8-bit RGB or RGBA, as a
+// PNG of its own.
+function topLeft(png, width, height) {
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const size = png.readUInt32BE(at);
+    chunks.push([png.toString("latin1", at + 4, at + 8), png.subarray(at + 8, at + 8 + size)]);
+    at += 12 + size;
+  }
+  const ihdr = chunks.find(([type]) => type === "IHDR")[1];
+  const [w, depth, color] = [ihdr.readUInt32BE(0), ihdr[8], ihdr[9]];
+  if (depth !== 8 || (color !== 2 && color !== 6))
+    throw new Error("not a PNG of 8-bit RGB or RGBA");
+  const bpp = color === 6 ? 4 : 3, stride = w * bpp;
+  const data = zlib.inflateSync(Buffer.concat(chunks.filter(([type]) => type === "IDAT").map(([, d]) => d)));
+  // Each row undone from its filter, against the row above it.
+  const out = Buffer.alloc(height * (1 + width * bpp));
+  let above = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = data[y * (stride + 1)], row = Buffer.from(data.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= bpp ? row[x - bpp] : 0, b = above[x], c = x >= bpp ? above[x - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      row[x] += [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+    }
+    row.copy(out, y * (1 + width * bpp) + 1, 0, width * bpp);
+    above = row;
+  }
+  const header = Buffer.from(ihdr);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  const chunk = (type, body) => {
+    const length = Buffer.alloc(4), crc = Buffer.alloc(4);
+    length.writeUInt32BE(body.length);
+    crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type, "latin1"), body])));
+    return Buffer.concat([length, Buffer.from(type, "latin1"), body, crc]);
+  };
+  return Buffer.concat([png.subarray(0, 8), chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(out)),
+    chunk("IEND", Buffer.alloc(0))]);
+}
+
+function crc32(bytes) {
+  let crc = ~0;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; k++)
+      crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  return ~crc >>> 0;
+}
+
+// A port that nothing listens on now, for the driver to take.
+function freePort() {
+  return new Promise((resolve) => {
+    const s = net.createServer().listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+async function webkitEngine({ browser, driver, javascript = true, problem }) {
+  const port = await freePort();
+  const service = spawn(driver, [`--port=${port}`], { stdio: ["ignore", "pipe", "pipe"] });
+  // MiniBrowser writes the console to its stdout, which the driver passes on.
+  let seen = "";
+  const listen = (chunk) => {
+    seen += chunk;
+    let end;
+    while ((end = seen.indexOf("\n")) >= 0) {
+      const line = seen.slice(0, end);
+      seen = seen.slice(end + 1);
+      if (problem && /^CONSOLE .* (ERROR|error)/.test(line))
+        problem(`console: ${line}`);
+    }
+  };
+  service.stdout.on("data", listen);
+  service.stderr.on("data", () => {});
+  const args = ["--automation", "--enable-write-console-messages-to-stdout=true"];
+  if (!javascript)
+    args.push("--enable-javascript=false");
+  let session;
+  for (let tries = 0; !session; tries++) {
+    try {
+      session = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+        browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: browser, args },
+      }).build();
+    } catch (e) {
+      if (tries > 100)
+        throw e;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  await session.manage().setTimeouts({ script: 30000 });
+  // What the window adds to the page's viewport, so that a viewport of a
+  // size is a window of that size and this.
+  let frame = null;
+  const measure = async () => {
+    frame ??= await session.executeScript("return [outerWidth - innerWidth, outerHeight - innerHeight]");
+  };
+  const resize = async (width, height) => {
+    await measure();
+    await session.manage().window().setRect({ width: width + frame[0], height: height + frame[1] });
+  };
+  // Painted once the page has had two frames.
+  const painted = () => session.executeAsyncScript(
+    "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done))");
+  let size = [1280, 800];
+  // The iframe that the page runs in, if any: see enterFrame.
+  let framed = null;
+  const inParent = async (fn) => {
+    await session.switchTo().defaultContent();
+    try {
+      return await fn(await session.findElement(By.css(framed)));
+    } finally {
+      await session.switchTo().frame(await session.findElement(By.css(framed)));
+    }
+  };
+  return {
+    engine: "webkit",
+    canEmulateDark: false,
+    // MiniBrowser's window is never narrower than this.
+    minWidth: 447,
+    async goto(to) {
+      framed = null;
+      await session.get(to);
+      await resize(...size);
+    },
+    // From now on the page is the one in the iframe that selector finds:
+    // its viewport is the frame's size, and a screenshot is of the frame.
+    async enterFrame(selector) {
+      framed = selector;
+      await session.switchTo().frame(await session.findElement(By.css(selector)));
+    },
+    async evaluate(fn, ...args) {
+      const r = await session.executeAsyncScript(`const done = arguments[arguments.length - 1];
+        Promise.resolve().then(() => (${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+          .then((value) => done({ value }), (e) => done({ error: String(e && e.stack || e) }));`, ...args);
+      if (r.error)
+        throw new Error(r.error);
+      return r.value;
+    },
+    inject: (source) => session.executeScript(source),
+    type: (text) => session.actions().sendKeys(text).perform(),
+    async press(key, { ctrl = false } = {}) {
+      const a = session.actions();
+      if (ctrl)
+        a.keyDown(Key.CONTROL);
+      a.sendKeys(keys[key] ?? key);
+      if (ctrl)
+        a.keyUp(Key.CONTROL);
+      await a.perform();
+    },
+    click: async (selector) => (await session.findElement(By.css(selector))).click(),
+    async viewport(width, height) {
+      size = [width, height];
+      if (framed)
+        await inParent((f) => session.executeScript(
+          "arguments[0].style.width = arguments[1] + 'px'; arguments[0].style.height = arguments[2] + 'px'",
+          f, width, height));
+      else
+        await resize(width, height);
+    },
+    // The whole page, as tall as it is: the driver takes only what the
+    // window shows.
+    async screenshot(file) {
+      const [width, height] = size;
+      const tall = await session.executeScript("return document.documentElement.scrollHeight");
+      await this.viewport(width, Math.max(height, tall));
+      await session.executeScript("scrollTo(0, 0)");
+      await painted();
+      let shot = Buffer.from(await session.takeScreenshot(), "base64");
+      // The frame stands at the window's top left. WebKitGTK's own shot of
+      // an element leaves the top of it black.
+      if (framed)
+        shot = topLeft(shot, width, Math.max(height, tall));
+      fs.writeFileSync(file, shot);
+      await this.viewport(width, height);
+    },
+    async close() {
+      await session.quit();
+      service.kill();
+    },
+  };
+}
+
+export function launch(engine, options) {
+  return engine === "webkit" ? webkitEngine(options) : puppeteerEngine(engine, options);
+}

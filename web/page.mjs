@@ -1,0 +1,52 @@
+// Puts the web page together, and takes the module out of one.
+//
+//   node page.mjs TEMPLATE MODULE PAGE   PAGE is TEMPLATE with MODULE inline
+//   node page.mjs --module PAGE MODULE   MODULE is the module that PAGE holds
+//
+// The module is the page's first script. seal() serves the benchmark too,
+// for the pages that it measures beside this one.
+import { createHash } from "node:crypto";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const policy = /(<meta http-equiv="Content-Security-Policy" content=")([^"]*)"/;
+
+// The policy allows each inline script and style by the hash of its text
+// and nothing else inline, so that markup which ever got into the page
+// could run no script of its own. The hashes go at the start of script-src
+// and style-src, in place of any that were there.
+export function seal(html) {
+  const hashes = { script: [], style: [] };
+  for (const [, tag, text] of html.matchAll(/<(script|style)>([^]*?)<\/\1>/g))
+    hashes[tag].push(`'sha256-${createHash("sha256").update(text).digest("base64")}'`);
+  if (!policy.test(html))
+    throw new Error("the page has no Content-Security-Policy");
+  return html.replace(policy, (_, meta, rules) => {
+    for (const tag of ["script", "style"])
+      rules = rules.replace(new RegExp(`${tag}-src(?: 'sha256-[^']*')*`), `${tag}-src ${hashes[tag].join(" ")}`);
+    return `${meta}${rules}"`;
+  });
+}
+
+export function moduleOf(html) {
+  return html.match(/<script>([^]*?)<\/script>/)[1];
+}
+
+// The page's own comments are for whoever reads its source; the page goes
+// without them, as the module does.
+function assemble(template, module) {
+  // Inside a script element, these would end it.
+  if (/<\/script|<!--/i.test(module))
+    throw new Error("the module holds </script or <!--");
+  const bare = template.replace(/^[ \t]*\/\/.*\n/gm, "");
+  return seal(bare.replace("/* the module */", () => module));
+}
+
+if (path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const [a, b, c] = process.argv.slice(2);
+  if (a === "--module")
+    fs.writeFileSync(c, moduleOf(fs.readFileSync(b, "utf8")));
+  else
+    fs.writeFileSync(c, assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8")));
+}
