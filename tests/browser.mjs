@@ -72,7 +72,10 @@ function serve() {
 }
 
 // What the page itself notices, from the moment this is called: errors
-// that nothing caught, and breaches of its policy.
+// that nothing caught, breaches of its policy, and what it writes to the
+// console as an error or a warning, which is where emscripten's module
+// reports its failures. Every engine's, WebKit's too, whose driver tells
+// of none of these.
 async function watch(d) {
   await d.evaluate(() => {
     window.problems = [];
@@ -80,6 +83,13 @@ async function watch(d) {
     addEventListener("error", (e) => note(`error: ${e.message}`));
     addEventListener("unhandledrejection", (e) => note(`unhandled: ${e.reason}`));
     document.addEventListener("securitypolicyviolation", (e) => note(`policy: ${e.violatedDirective}`));
+    for (const kind of ["error", "warn"]) {
+      const write = console[kind];
+      console[kind] = (...args) => {
+        note(`console.${kind}: ${args.join(" ")}`);
+        write.apply(console, args);
+      };
+    }
   });
 }
 async function noProblems(d, where) {

@@ -17,8 +17,8 @@
 // browser is the browser's program; driver WebKitWebDriver, which needs a
 // display (xvfb-run -a). javascript: false starts it with JavaScript off.
 // problem(text) hears of each console error, uncaught error and request
-// beyond the page and data: that the engine can report; the WebDriver
-// gives none of these.
+// beyond the page and data: that the engine reports; WebKit's driver
+// reports none of these.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
@@ -149,38 +149,43 @@ function freePort() {
   });
 }
 
-async function webkitEngine({ browser, driver, javascript = true, problem }) {
-  const port = await freePort();
-  const service = spawn(driver, [`--port=${port}`], { stdio: ["ignore", "pipe", "pipe"] });
-  // MiniBrowser writes the console to its stdout, which the driver passes on.
-  let seen = "";
-  const listen = (chunk) => {
-    seen += chunk;
-    let end;
-    while ((end = seen.indexOf("\n")) >= 0) {
-      const line = seen.slice(0, end);
-      seen = seen.slice(end + 1);
-      if (problem && /^CONSOLE .* (ERROR|error)/.test(line))
-        problem(`console: ${line}`);
-    }
-  };
-  service.stdout.on("data", listen);
-  service.stderr.on("data", () => {});
-  const args = ["--automation", "--enable-write-console-messages-to-stdout=true"];
-  if (!javascript)
-    args.push("--enable-javascript=false");
-  let session;
-  for (let tries = 0; !session; tries++) {
-    try {
-      session = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+// A WebDriver session with MiniBrowser, from a driver of its own. Now and
+// then MiniBrowser cannot reach the display (Xvfb refuses it when it is
+// busy), and the driver then waits for it for ever: so each try has a
+// deadline, and there are three.
+async function webkitSession(browser, driver, args) {
+  for (let attempt = 1; ; attempt++) {
+    const port = await freePort();
+    const service = spawn(driver, [`--port=${port}`], { stdio: "ignore" });
+    const give_up = Date.now() + 20000;
+    let session = null;
+    while (!session && Date.now() < give_up) {
+      const start = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
         browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: browser, args },
       }).build();
-    } catch (e) {
-      if (tries > 100)
-        throw e;
-      await new Promise((r) => setTimeout(r, 50));
+      // Once the deadline has passed, how the try ends is of no interest.
+      start.catch(() => {});
+      try {
+        session = await Promise.race([start,
+          new Promise((resolve) => setTimeout(resolve, give_up - Date.now(), null))]);
+      } catch {
+        // The driver is not listening yet.
+        await new Promise((r) => setTimeout(r, 50));
+      }
     }
+    if (session)
+      return { session, service };
+    service.kill();
+    if (attempt === 3)
+      throw new Error("MiniBrowser did not start, three times");
   }
+}
+
+async function webkitEngine({ browser, driver, javascript = true }) {
+  const args = ["--automation"];
+  if (!javascript)
+    args.push("--enable-javascript=false");
+  const { session, service } = await webkitSession(browser, driver, args);
   await session.manage().setTimeouts({ script: 30000 });
   // What the window adds to the page's viewport, so that a viewport of a
   // size is a window of that size and this.

@@ -43,7 +43,7 @@ function assemble(template, module) {
   return seal(bare.replace("/* the module */", () => module));
 }
 
-if (path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const [a, b, c] = process.argv.slice(2);
   if (a === "--module")
     fs.writeFileSync(c, moduleOf(fs.readFileSync(b, "utf8")));
