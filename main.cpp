@@ -117,18 +117,22 @@ static void pockej_na_enter()
 // the position in a file whose lines end in LF alone, so that the next
 // reader of the file started elsewhere. The console keeps it, for Ctrl-Z
 // Enter ends the input there.
-//
+static void cti_binarne()
+{
+	if (!konzole(STD_INPUT_HANDLE))
+		_setmode(_fileno(stdin), _O_BINARY);
+}
+
 // A double-click gives the program a console of its own, which Windows
 // closes, results and all, the moment the program ends. Only then is the
 // program alone on its console with both streams on it: in a console that
 // someone opened it is not alone, and a script redirects a stream.
-static void priprav_vstup()
+static void drz_okno()
 {
 	DWORD procesy[2];
 
-	if (!konzole(STD_INPUT_HANDLE))
-		_setmode(_fileno(stdin), _O_BINARY);
-	else if (GetConsoleProcessList(procesy, 2) == 1 && konzole(STD_OUTPUT_HANDLE))
+	if (konzole(STD_INPUT_HANDLE) && konzole(STD_OUTPUT_HANDLE) &&
+	    GetConsoleProcessList(procesy, 2) == 1)
 		std::atexit(pockej_na_enter);
 }
 #endif
@@ -138,7 +142,8 @@ int main()
 	std::int32_t x[pocet_prvku];
 
 #ifdef _WIN32
-	priprav_vstup();
+	cti_binarne();
+	drz_okno();
 #endif
 
 	std::puts("Prvky pole:");
