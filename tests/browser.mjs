@@ -246,6 +246,26 @@ async function accessible(d, axe, what) {
   expectEqual(violations.join("; "), "", `axe, ${what}`);
 }
 
+// As in Chromium before 2024, which compiles no more than 4 KB of wasm on
+// the page's own thread: the page compiles it in the background instead.
+async function compiledInTheBackground(d, url) {
+  await d.beforeScripts(() => {
+    const Compiled = WebAssembly.Module;
+    WebAssembly.Module = function (bytes) {
+      if (bytes.byteLength > 4096)
+        throw new RangeError("WebAssembly.Compile is disallowed on the main thread");
+      return new Compiled(bytes);
+    };
+  });
+  await d.goto(url);
+  await watch(d);
+  await waitFor(d, header + prompt(1));
+  await typeLine(d, "1 2 3 4 5");
+  await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) +
+    prompt(5) + results(15, 120), "a run compiled in the background");
+  await noProblems(d, "compiled in the background");
+}
+
 // At each size that the engine's window takes, and then 320 CSS px, as a
 // phone gives it or 1280 px at 400%: nothing to scroll sideways.
 async function screenshots(d, suffix) {
@@ -324,6 +344,8 @@ async function test() {
     await watch(d);
     await readme(d, false);
     await noProblems(d, "from a file");
+    if (d.beforeScripts)
+      await compiledInTheBackground(d, url);
   } finally {
     await d.close();
   }

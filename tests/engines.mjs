@@ -13,6 +13,8 @@
 // b.screenshot(file) of the whole page, b.dark(on) where b.canEmulateDark,
 // and b.close(). A viewport narrower than b.minWidth needs the page in a
 // frame of that width, b.enterFrame(selector), which only WebKit has.
+// b.beforeScripts(fn), where the engine has it, runs fn in every page that
+// loads from then on, before the page's own scripts.
 //
 // browser is the browser's program; driver WebKitWebDriver, which needs a
 // display (xvfb-run -a). javascript: false starts it with JavaScript off.
@@ -66,6 +68,7 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     engine,
     canEmulateDark: engine === "chromium",
     minWidth: 0,
+    beforeScripts: (fn) => page.evaluateOnNewDocument(fn),
     async goto(to) {
       url = to;
       await page.goto(to);
