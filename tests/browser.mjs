@@ -1,14 +1,21 @@
 // The web page in a real browser, used as a learner would use it, each
-// session described once for every engine (engines.mjs): typed at a value
-// at a time, Ctrl+D, pastes, both buttons, a second run, from a web server
-// and from a file; then with JavaScript turned off. It fails on any
-// console or page error that the engine reports, any request but the
-// page's own, any breach of the page's policy, which must allow no inline
-// code but its own, and any WCAG 2.1 A or AA violation that axe-core finds.
+// session described once for every engine (engines.mjs), from a web server:
+// the README's session typed a value at a time, Ctrl+D after text and in
+// the empty field, a CRLF paste into the middle of the field's text and
+// the button with text in the field, a line longer than the C library's
+// buffer, markup pasted and typed, each after "Spustit znovu"; the
+// README's session again from a file; a run that compiles the wasm in the
+// background, as an older Chromium does; and the page with JavaScript
+// off. Each run must end with the status in words and no error box. It
+// fails on any error or breach of the page's policy that the engine or the
+// page reports, any request but the page's own, a policy that allows
+// inline code but the page's own, any WCAG 2.1 A or AA violation that
+// axe-core finds, and a page that is wider than 320 CSS px. Screenshots at
+// 1280×800 and 360×740, during a run and at its end, go to SHOTS.
 //
 //   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
 //
-// SHOTS is the folder for the screenshots; DRIVER is WebKitWebDriver.
+// DRIVER is WebKitWebDriver, for WebKit.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -290,7 +297,6 @@ async function framed(d, base) {
   await d.goto(`${base}/frame.html`);
   await d.enterFrame("iframe");
   await watch(d);
-  d.minWidth = 0;
   await readme(d, true);
   await screenshots(d, "");
   await noProblems(d, "in a frame");

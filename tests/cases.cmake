@@ -103,6 +103,17 @@ function(unescape var text)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
+# Every run has all its input at once, so one that has not ended after
+# this many seconds never will. It is killed, and the script stops: left to
+# ctest's own deadline, the run would outlive the test and keep its output
+# open, and ctest would wait for that for ever.
+set(patience 60)
+function(ended what status)
+  if(status MATCHES "timeout")
+    message(FATAL_ERROR "${what}: still running after ${patience} s")
+  endif()
+endfunction()
+
 # One run on input, fed from a file or through a pipe, or read from the
 # file stdin if given; stdout and stderr go to files.
 function(run input feed stdout)
@@ -115,8 +126,9 @@ function(run input feed stdout)
     file(WRITE "${WORK}.in" "${input}")
     set(feed INPUT_FILE "${WORK}.in")
   endif()
-  execute_process(${feed} COMMAND ${EMULATOR} "${PROG}"
+  execute_process(${feed} COMMAND ${EMULATOR} "${PROG}" TIMEOUT ${patience}
     OUTPUT_FILE "${stdout}" ERROR_FILE "${WORK}.err" RESULT_VARIABLE status)
+  ended("${PROG}" "${status}")
   set(status "${status}" PARENT_SCOPE)
 endfunction()
 
@@ -175,9 +187,10 @@ elseif(SHARED)
     string(REPLACE "\n" "\\n" shown "${shown}")
     set(what "two runs on one file with lines ending in ${shown}")
     file(WRITE "${WORK}.in" "1 2 3 4 5${end}${gap}6 7 8 9 10${end}")
-    execute_process(COMMAND sh -c "\"$@\" && \"$@\"" sh ${EMULATOR} "${PROG}"
+    execute_process(COMMAND sh -c "\"$@\" && \"$@\"" sh ${EMULATOR} "${PROG}" TIMEOUT ${patience}
       INPUT_FILE "${WORK}.in" OUTPUT_FILE "${WORK}.out" ERROR_FILE "${WORK}.err"
       RESULT_VARIABLE status)
+    ended("${what}" "${status}")
     expect_file("${what}: stdout" "${WORK}.out" "${first}${second}")
     expect_file("${what}: stderr" "${WORK}.err" "")
     expect("${what}: exit status" "${status}" 0)

@@ -2,7 +2,7 @@
 // interface, so that one description of a session serves them all:
 // Chromium and Firefox through puppeteer-core, and WebKit, as WebKitGTK's
 // MiniBrowser (Safari's engine, not Safari), through WebKitWebDriver, which
-// puppeteer cannot drive. Shared by tests/browser.mjs and bench/page.mjs.
+// puppeteer cannot drive. Shared by tests/browser.mjs and bench/first-prompt.mjs.
 //
 //   const b = await launch("chromium"|"firefox"|"webkit", { browser, driver,
 //     javascript, problem });
@@ -30,12 +30,12 @@ import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 
-const keys = { Enter: Key.ENTER, Home: Key.HOME, Control: Key.CONTROL };
+const keys = { Enter: Key.ENTER };
 
 async function puppeteerEngine(engine, { browser: executablePath, javascript = true, problem }) {
-  const common = {
-    executablePath, headless: true, userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), "pole-")),
-  };
+  // A new profile, as on a first visit.
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "pole-"));
+  const common = { executablePath, headless: true, userDataDir };
   let instance;
   if (engine === "firefox") {
     instance = await puppeteer.launch({
@@ -87,7 +87,10 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     viewport: (width, height) => page.setViewport({ width, height }),
     dark: (on) => page.emulateMediaFeatures(on ? [{ name: "prefers-color-scheme", value: "dark" }] : []),
     screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
-    close: () => instance.close(),
+    async close() {
+      await instance.close();
+      fs.rmSync(userDataDir, { recursive: true, force: true });
+    },
   };
 }
 
@@ -203,7 +206,11 @@ async function webkitEngine({ browser, driver, javascript = true }) {
   // Painted once the page has had two frames.
   const painted = () => session.executeAsyncScript(
     "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done))");
+  // GTK keeps the window as wide as MiniBrowser's toolbar at the least.
+  await resize(1, 800);
+  const minWidth = await session.executeScript("return innerWidth");
   let size = [1280, 800];
+  await resize(...size);
   // The iframe that the page runs in, if any: see enterFrame.
   let framed = null;
   const inParent = async (fn) => {
@@ -217,8 +224,10 @@ async function webkitEngine({ browser, driver, javascript = true }) {
   return {
     engine: "webkit",
     canEmulateDark: false,
-    // MiniBrowser's window is never narrower than this.
-    minWidth: 447,
+    // A frame is as narrow as it is told to be.
+    get minWidth() {
+      return framed ? 0 : minWidth;
+    },
     async goto(to) {
       framed = null;
       await session.get(to);
@@ -263,15 +272,19 @@ async function webkitEngine({ browser, driver, javascript = true }) {
     // window shows.
     async screenshot(file) {
       const [width, height] = size;
-      const tall = await session.executeScript("return document.documentElement.scrollHeight");
-      await this.viewport(width, Math.max(height, tall));
+      const tall = Math.max(height, await session.executeScript("return document.documentElement.scrollHeight"));
+      await this.viewport(width, tall);
+      // The frame stands at the window's top left, and the window holds
+      // it whole. WebKitGTK's own shot of an element leaves its top black.
+      if (framed)
+        await resize(Math.max(width, minWidth), tall);
       await session.executeScript("scrollTo(0, 0)");
       await painted();
       let shot = Buffer.from(await session.takeScreenshot(), "base64");
-      // The frame stands at the window's top left. WebKitGTK's own shot of
-      // an element leaves the top of it black.
-      if (framed)
-        shot = topLeft(shot, width, Math.max(height, tall));
+      if (framed) {
+        shot = topLeft(shot, width, tall);
+        await resize(1280, 800);
+      }
       fs.writeFileSync(file, shot);
       await this.viewport(width, height);
     },
