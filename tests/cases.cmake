@@ -3,7 +3,7 @@
 #
 #   cmake -DPROG=pole [-DEMULATOR=wine64] [-DCRLF=1] -DWORK=prefix
 #         [-DTABLE=files] [-DFEED=file|pipe] | [-DSTDIN=path] [-DSTDOUT=path]
-#         | -DSHARED=1 [-DGAP=n] -P cases.cmake
+#         | -DSHARED=1 [-DGAP=n] | -DTYPED=1 -P cases.cmake
 #
 # TABLE: one run per line of each file, its input fed as FEED says, each
 # expected to write the whole dialogue with the line's sum and product,
@@ -16,6 +16,9 @@
 # the second expected to start where the first stopped (needs /bin/sh);
 # GAP blanks between the two halves, where the first run may read ahead
 # without giving back.
+# TYPED: the five values through a pipe a line at a time, a line every
+# fifth of a second, as a person types them (needs /bin/sh): each read
+# takes what has come, and the next waits for more.
 # A mismatch is reported and the script goes on; it fails at the end.
 
 if(CRLF)
@@ -195,6 +198,17 @@ elseif(SHARED)
     expect_file("${what}: stderr" "${WORK}.err" "")
     expect("${what}: exit status" "${status}" 0)
   endforeach()
+elseif(TYPED)
+  set(what "values typed a line at a time")
+  execute_process(COMMAND sh -c "for v in 1 2 3 4 5; do echo $v; sleep 0.2; done"
+    COMMAND ${EMULATOR} "${PROG}" TIMEOUT ${patience}
+    OUTPUT_FILE "${WORK}.out" ERROR_FILE "${WORK}.err" RESULTS_VARIABLE statuses)
+  list(GET statuses 1 status)
+  ended("${what}" "${status}")
+  dialogue(want 15 120)
+  expect_file("${what}: stdout" "${WORK}.out" "${want}")
+  expect_file("${what}: stderr" "${WORK}.err" "")
+  expect("${what}: exit status" "${status}" 0)
 else()
   if(NOT DEFINED TABLE)
     include("${CMAKE_CURRENT_LIST_DIR}/tables.cmake")
