@@ -100,7 +100,11 @@ for (const arg of engineArgs) {
     console.log(`${engine}: first prompt ${what}, cold: ${ms(p)}, the floor page ${ms(f)}: ` +
       `${(p / f).toFixed(2)} times, ${ms(p - f)} more`);
   };
-  const step = (from, to) => ms(median(cold.pole.map((t) => t[to] - (from ? t[from] : 0))));
+  // A step that the page did not take (a page of another build, say) is "-".
+  const step = (from, to) => {
+    const took = cold.pole.filter((t) => t[to] !== undefined && (!from || t[from] !== undefined));
+    return took.length ? ms(median(took.map((t) => t[to] - (from ? t[from] : 0)))) : "-";
+  };
   console.log(`${engine}: first prompt in the page, warm: ${ms(median(warm))} (of ${warm.length} loads in one browser)`);
   report("in the page", "prompt");
   report("painted", "painted");
