@@ -21,6 +21,7 @@ import http from "node:http";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { launch } from "./engines.mjs";
+import { policyOf } from "./page.mjs";
 
 const [engine, browser, pagePath, shots, driver] = process.argv.slice(2);
 const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));
@@ -49,7 +50,7 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 // policy once more as a report-only header, so that every engine reports
 // a breach to the server. Any other request is answered 404 and counted.
 const html = fs.readFileSync(pagePath, "utf8");
-const policy = html.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/)?.[1] ?? "";
+const policy = policyOf(html);
 function serve() {
   const server = http.createServer((req, res) => {
     if (req.url === "/frame.html") {

@@ -3,8 +3,8 @@
 //   node page.mjs TEMPLATE MODULE PAGE   PAGE is TEMPLATE with MODULE inline
 //   node page.mjs --module PAGE MODULE   MODULE is the module that PAGE holds
 //
-// The module is the page's first script. seal() serves the benchmark too,
-// for the pages that it measures beside this one.
+// The module is the page's first script. seal() and the readers serve the
+// tests and the benchmark too.
 import { createHash } from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
@@ -27,6 +27,11 @@ export function seal(html) {
       rules = rules.replace(new RegExp(`${tag}-src(?: 'sha256-[^']*')*`), `${tag}-src ${hashes[tag].join(" ")}`);
     return `${meta}${rules}"`;
   });
+}
+
+// The page's policy as it stands, or "" if it has none.
+export function policyOf(html) {
+  return html.match(policy)?.[2] ?? "";
 }
 
 export function moduleOf(html) {
