@@ -7,18 +7,17 @@
 //
 //   node first-prompt.mjs PAGE WARM COLD chromium=PATH firefox=PATH webkit=PATH,DRIVER
 //
-// WARM and COLD are the numbers of loads. Run from a folder that holds it
-// beside tests/engines.mjs, web/page.mjs, tests/dialogue.json and the
-// drivers that npm ci installs from tests/package-lock.json (bench/run
-// puts one together), on a display for WebKit (xvfb-run -a).
+// WARM and COLD are the numbers of loads. It needs the drivers that npm ci
+// installs at the top of the tree (the web preset's build does), and a
+// display for WebKit (xvfb-run -a).
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { launch } from "./engines.mjs";
-import { moduleOf, seal } from "./page.mjs";
+import { launch } from "../tests/engines.mjs";
+import { moduleOf, seal } from "../web/page.mjs";
 
 const [pagePath, warmLoads, coldLoads, ...engineArgs] = process.argv.slice(2);
-const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));
+const texts = JSON.parse(fs.readFileSync(new URL("../tests/dialogue.json", import.meta.url), "utf8"));
 const firstPrompt = texts.header + texts.prompt.replace("%d", 1);
 const page = fs.readFileSync(pagePath, "utf8");
 const module = moduleOf(page);

@@ -21,7 +21,7 @@ import http from "node:http";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { launch } from "./engines.mjs";
-import { policyOf } from "./page.mjs";
+import { policyOf } from "../web/page.mjs";
 
 const [engine, browser, pagePath, shots, driver] = process.argv.slice(2);
 const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));

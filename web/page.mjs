@@ -38,14 +38,24 @@ export function moduleOf(html) {
   return html.match(/<script>([^]*?)<\/script>/)[1];
 }
 
-// The page's own comments are for whoever reads its source; the page goes
-// without them, as the module does.
-function assemble(template, module) {
+// The module and the page's own script, as small as terser makes them,
+// names and all but those that the page and Node call (createPole and the
+// module's properties): the page is a learner's first download. Only the
+// page's build needs terser.
+async function small(code) {
+  const { minify } = await import("terser");
+  return (await minify(code, { compress: true, mangle: true })).code;
+}
+
+async function assemble(template, module) {
+  module = await small(module);
   // Inside a script element, these would end it.
   if (/<\/script|<!--/i.test(module))
     throw new Error("the module holds </script or <!--");
-  const bare = template.replace(/^[ \t]*\/\/.*\n/gm, "");
-  return seal(bare.replace("/* the module */", () => module));
+  let page = template.replace("/* the module */", () => module);
+  for (const [, script] of [...template.matchAll(/<script>([^]*?)<\/script>/g)].slice(1))
+    page = page.replace(script, await small(script));
+  return seal(page);
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
@@ -53,5 +63,5 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
   if (a === "--module")
     fs.writeFileSync(c, moduleOf(fs.readFileSync(b, "utf8")));
   else
-    fs.writeFileSync(c, assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8")));
+    fs.writeFileSync(c, await assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8")));
 }
