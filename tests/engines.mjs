@@ -32,6 +32,16 @@ import { Builder, By, Key } from "selenium-webdriver";
 
 const keys = { Enter: Key.ENTER };
 
+// Without the background services, Chromium asks no one for anything; as
+// root it starts only without its sandbox.
+export function chromiumArgs() {
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+  if (process.getuid?.() === 0)
+    args.push("--no-sandbox");
+  return args;
+}
+
 async function puppeteerEngine(engine, { browser: executablePath, javascript = true, problem }) {
   // A new profile, as on a first visit.
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "pole-"));
@@ -42,13 +52,7 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
       ...common, browser: "firefox", extraPrefsFirefox: { "javascript.enabled": javascript },
     });
   } else {
-    // Without the background services, Chromium asks no one for anything;
-    // as root it starts only without its sandbox.
-    const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"];
-    if (process.getuid?.() === 0)
-      args.push("--no-sandbox");
-    instance = await puppeteer.launch({ ...common, args });
+    instance = await puppeteer.launch({ ...common, args: chromiumArgs() });
   }
   const page = await instance.newPage();
   if (!javascript && engine === "chromium")

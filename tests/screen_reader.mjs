@@ -1,0 +1,331 @@
+// The web page as a blind learner hears it: Orca, a real screen reader,
+// reads the page in Firefox or Chromium, keys are typed at the X display as
+// a person types them, and what Orca says, from its speech log, is the
+// test. The sessions, each a run, each after Enter on "Spustit znovu":
+// the README's values one at a time; 1 and then 7x, where prompts 3 to 5
+// and both results come at once; 4, then 5 and Ctrl+D, then Ctrl+D in the
+// empty field; 3, then 4 and "Konec vstupu" from the keyboard. In each:
+//
+//   - the header and the first prompt are heard before anything is typed;
+//   - each later prompt once, when it appears, and no text twice;
+//   - both result lines once each, in order, and then the status once;
+//   - what was typed at most once beyond Orca's own echo of the keys;
+//   - nothing but the new text in each announcement: no label before it;
+//   - nothing that was said is cut off by anything but a key;
+//   - at the end, Orca's focus is "Spustit znovu", where the page puts it
+//     (browser.mjs checks the page's side), and stays there.
+//
+//   xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
+//
+// LOG is where Orca's whole log goes, to see why a check failed.
+//
+// It needs Orca, xdotool, dbus-daemon and gsettings (packaging/debian-
+// packages), and no other Orca of the same user running: Orca allows one.
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { chromiumArgs } from "./engines.mjs";
+
+const [engine, browser, pagePath, logPath] = process.argv.slice(2);
+const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));
+const fill = (text, value) => text.replace("%d", value).trim();
+const header = fill(texts.header), prompt = (k) => fill(texts.prompt, k);
+const sum = (n) => fill(texts.sum, n), product = (n) => fill(texts.product, n);
+const ok = "Program skončil bez chyby (návratová hodnota 0).";
+const field = "Vstup programu entry";
+// How long a step waits for what it should hear, and how long Orca must
+// then stay silent, long enough for a late event and the live regions'
+// tenth of a second.
+const patience = 15000, quiet = 700;
+
+let failures = 0;
+function expect(good, what) {
+  if (!good) {
+    failures++;
+    console.error(`FAIL: ${engine}: ${what}`);
+  }
+}
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A desktop of the test's own: a session bus that starts only the
+// accessibility bus and dconf (with the whole of it, Firefox starts the
+// desktop portals, and one mounts FUSE in the runtime folder), a home and
+// a runtime folder that are new, and accessibility switched on.
+function desktop(tmp) {
+  const home = path.join(tmp, "home"), run = path.join(tmp, "run"), services = path.join(tmp, "services");
+  for (const dir of [home, run, services])
+    fs.mkdirSync(dir, { mode: 0o700 });
+  for (const [name, exec] of [["org.a11y.Bus", "/usr/libexec/at-spi-bus-launcher"],
+    ["ca.desrt.dconf", "/usr/libexec/dconf-service"]])
+    fs.writeFileSync(path.join(services, `${name}.service`), `[D-BUS Service]\nName=${name}\nExec=${exec}\n`);
+  fs.writeFileSync(path.join(tmp, "bus.conf"), `<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=${run}</listen>
+  <servicedir>${services}</servicedir>
+  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
+</busconfig>
+`);
+  const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
+    MOZ_CRASHREPORTER_DISABLE: "1" };
+  delete env.LC_ALL;
+  delete env.LANGUAGE;
+  return env;
+}
+
+// Each process in a group of its own, so that all it starts ends with it,
+// asked to end and then made to. This machine's first process may reap no
+// orphans, so each is waited for here.
+const started = [];
+function start(command, args, env, stdout = "ignore") {
+  const child = spawn(command, args, { env, detached: true, stdio: ["ignore", stdout, "ignore"] });
+  child.ended = new Promise((resolve) => child.on("exit", resolve));
+  started.push(child);
+  return child;
+}
+async function end(child) {
+  for (const signal of ["SIGTERM", "SIGKILL"]) {
+    if (child.exitCode !== null || child.signalCode !== null)
+      return;
+    try {
+      process.kill(-child.pid, signal);
+    } catch {
+      // The group has gone.
+    }
+    await Promise.race([child.ended, pause(3000)]);
+  }
+}
+
+// Orca's speech, as it comes: Orca writes its log through a terminal, which
+// it then writes a line at a time, where a file would be written only as
+// Orca ends. Each record starts with a time; one that speaks is
+// SPEECH OUTPUT: '...', and it is the echo of a key when "Presenting
+// keyboard event" came just before it. "Interrupting presentation" is where
+// real speech would be cut off.
+class Speech {
+  constructor(env, tmp) {
+    this.heard = [];
+    this.log = "";
+    this.echo = false;
+    const pidFile = path.join(tmp, "orca.pid");
+    this.pidFile = pidFile;
+    const orca = this.terminal = start("script", ["-qfec",
+      `echo $$ >'${pidFile}'; exec orca --debug-file /dev/tty >/dev/null 2>&1`, "/dev/null"], env, "pipe");
+    orca.stdout.setEncoding("utf8");
+    orca.stdout.on("data", (d) => this.take(d));
+  }
+
+  take(data) {
+    data = data.replace(/\r/g, "");
+    if (logPath)
+      fs.appendFileSync(logPath, data);
+    this.log += data;
+    const records = this.log.split(/^(?=\d\d:\d\d:\d\d\.\d{6} - )/m);
+    // The last may not be whole yet.
+    this.log = records.pop();
+    for (const record of records)
+      this.record(record.slice(18).replace(/\n {18}/g, "\n"));
+  }
+
+  record(body) {
+    const m = body.match(/^SPEECH OUTPUT: '([^]*)' ?\{'established'/);
+    if (m) {
+      this.heard.push({ kind: this.echo ? "echo" : "said", text: m[1].replace(/\s+/g, " ").trim() });
+      this.echo = false;
+    } else if (body.startsWith("DEFAULT: Presenting keyboard event")) {
+      this.echo = true;
+    } else if (body.startsWith("DEFAULT: Interrupting presentation")) {
+      this.heard.push({ kind: "interrupt" });
+    } else {
+      const focus = body.match(/^ORCA: Changing locusOfFocus from .* to \[(.*?) \| (.*?)\]/);
+      if (focus)
+        this.focus = `${focus[2]} ${focus[1]}`;
+    }
+  }
+
+  // Waits until done(what has been heard since from) holds, and then for
+  // quiet ms of silence; what was heard since from.
+  // Keys that come next would go into a page in a state that nothing
+  // knows, so a wait that gives up ends the test, unless it is not fatal.
+  async until(from, done, what, fatal = () => true) {
+    const give_up = Date.now() + patience;
+    while (!done(this.heard.slice(from))) {
+      if (Date.now() > give_up) {
+        const heard = `${what}: not heard within ${patience} ms; heard ${this.show(from)}`;
+        if (fatal(this.heard.slice(from)))
+          throw new Error(heard);
+        expect(false, heard);
+        break;
+      }
+      await pause(50);
+    }
+    for (let n = -1; n !== this.heard.length; await pause(quiet))
+      n = this.heard.length;
+    return this.heard.slice(from);
+  }
+
+  show(from) {
+    return JSON.stringify(this.heard.slice(from).filter((h) => h.kind === "said").map((h) => h.text));
+  }
+
+  // Orca runs in the terminal's session, not in the group of the program
+  // that gives it the terminal, which reaps it and then ends: another Orca
+  // cannot start while this one is there, even as a zombie.
+  async stop() {
+    try {
+      process.kill(Number(fs.readFileSync(this.pidFile, "utf8")), "SIGKILL");
+    } catch {
+      // Orca never started, or has ended.
+    }
+    await Promise.race([this.terminal.ended, pause(3000)]);
+    await end(this.terminal);
+  }
+}
+
+// The program's texts in what was said, and what else came before them.
+const pieces = /Prvky pole:|Zadej \d+\. prvek pole:|Soucet prvku je -?\d+|Soucin prvku je -?\d+|Program skončil[^.]*\./g;
+function program(heard) {
+  return heard.filter((h) => h.kind === "said").flatMap((h) => h.text.match(pieces) ?? []);
+}
+
+// A step's keys as a person types them, into whatever has the focus: its
+// text, then its key.
+function typing(env, step) {
+  if (step.type)
+    execFileSync("xdotool", ["type", "--delay", "80", "--", step.type], { env });
+  if (step.key)
+    execFileSync("xdotool", ["key", step.key], { env });
+}
+const keysOf = (step) => [step.type && JSON.stringify(step.type), step.key].filter(Boolean).join(" ");
+
+// One run: each step is what is typed, and the program's texts that must
+// then be heard, in order; the first step is the run's start.
+async function session(speech, env, name, steps) {
+  const all = [], typed = [];
+  let from = speech.heard.length;
+  for (const [k, step] of steps.entries()) {
+    typing(env, step);
+    if (step.type)
+      typed.push(step.type);
+    const where = `${name}, ${k === 0 ? "at the start" : `after ${keysOf(step)}`}`;
+    // A run's start is known from the field's focus, even if nothing else
+    // is heard.
+    const heard = await speech.until(from, (h) => step.hear.every((p) => program(h).includes(p)), where,
+      (h) => k > 0 || !h.some((x) => x.text?.startsWith(field)));
+    from += heard.length;
+    const got = program(heard);
+    all.push(...got);
+    if (k === 0)
+      expect(got.indexOf(header) >= 0 && got.indexOf(header) < got.indexOf(prompt(1)),
+        `${where}: the header and then the first prompt, before anything is typed; heard ${JSON.stringify(got)}`);
+    else
+      expect(JSON.stringify(got) === JSON.stringify(step.hear),
+        `${where}: only the new text, once: want ${JSON.stringify(step.hear)}, heard ${JSON.stringify(got)}`);
+    for (const [i, h] of heard.entries()) {
+      if (h.kind !== "said")
+        continue;
+      const at = h.text.search(pieces);
+      if (at > 0)
+        expect(false, `${where}: words before the program's text: ${JSON.stringify(h.text)}`);
+      // Cut off: an interruption that no key made comes after it.
+      const cut = heard.findIndex((x, j) => j > i && x.kind === "interrupt");
+      expect(at < 0 || cut < 0 || heard[cut + 1]?.kind === "echo",
+        `${where}: ${JSON.stringify(h.text)} is cut off by what comes after it`);
+    }
+    const said = speech.heard.slice(0, from).filter((h) => h.kind === "said").map((h) => h.text);
+    // Typed values, as the transcript shows them back, outside the
+    // program's texts.
+    for (const value of typed) {
+      const again = said.filter((t) => t.replace(pieces, " ").split(" ").includes(value)).length;
+      expect(again <= 1, `${where}: ${JSON.stringify(value)} heard ${again} times beyond its keys`);
+    }
+  }
+  const twice = [...new Set(all.filter((p, i) => all.indexOf(p) !== i))];
+  expect(twice.length === 0, `${name}: heard more than once: ${JSON.stringify(twice)}`);
+  const last = steps[steps.length - 1].hear.slice(-3);
+  expect(JSON.stringify(all.slice(-3)) === JSON.stringify(last),
+    `${name}: the results in order and then the status, last: want ${JSON.stringify(last)}, heard ${JSON.stringify(all)}`);
+  expect(speech.focus === "Spustit znovu push button", `${name}: Orca's focus at the end: ${speech.focus}`);
+}
+
+function launch(env, tmp, url) {
+  if (engine === "firefox") {
+    // A new profile that asks nothing and opens nothing but the page.
+    const profile = path.join(tmp, "profile");
+    fs.mkdirSync(profile);
+    const prefs = {
+      "browser.shell.checkDefaultBrowser": false, "browser.startup.homepage_override.mstone": "ignore",
+      "browser.aboutwelcome.enabled": false, "datareporting.policy.dataSubmissionEnabled": false,
+      "datareporting.policy.firstRunURL": "", "toolkit.telemetry.reportingpolicy.firstRun": false,
+      "app.normandy.enabled": false, "browser.translations.automaticallyPopup": false,
+    };
+    fs.writeFileSync(path.join(profile, "user.js"),
+      Object.entries(prefs).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""));
+    return start(browser, ["--no-remote", "--new-instance", "--profile", profile, url], env);
+  }
+  // Chromium builds its accessibility tree only for a reader it knows of.
+  return start(browser, [...chromiumArgs(), "--force-renderer-accessibility",
+    `--user-data-dir=${path.join(tmp, "profile")}`, url], env);
+}
+
+const readme = [
+  { hear: [header, prompt(1)] },
+  { type: "3", key: "Return", hear: [prompt(2)] },
+  { type: "-7", key: "Return", hear: [prompt(3)] },
+  { type: "12", key: "Return", hear: [prompt(4)] },
+  { type: "+4", key: "Return", hear: [prompt(5)] },
+  { type: "2", key: "Return", hear: [sum(14), product(-2016), ok] },
+];
+// Each later run starts with Enter on "Spustit znovu", where the last
+// run ended.
+const again = { key: "Return", hear: [header, prompt(1)] };
+const letter = [again,
+  { type: "1", key: "Return", hear: [prompt(2)] },
+  { type: "7x", key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(8), product(0), ok] },
+];
+const ctrlD = [again,
+  { type: "4", key: "Return", hear: [prompt(2)] },
+  { type: "5", key: "ctrl+d", hear: [] },
+  { key: "ctrl+d", hear: [prompt(3), prompt(4), prompt(5), sum(9), product(0), ok] },
+];
+const button = [again,
+  { type: "3", key: "Return", hear: [prompt(2)] },
+  { type: "4", key: "Tab", hear: [] },
+  { key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(7), product(0), ok] },
+];
+
+async function test() {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "pole-orca-"));
+  let speech = null;
+  try {
+    const env = desktop(tmp);
+    const bus = start("dbus-daemon", ["--config-file", path.join(tmp, "bus.conf"), "--print-address", "--nofork"],
+      env, "pipe");
+    env.DBUS_SESSION_BUS_ADDRESS = await new Promise((resolve) =>
+      bus.stdout.once("data", (d) => resolve(String(d).split("\n")[0])));
+    execFileSync("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"], { env });
+    speech = new Speech(env, tmp);
+    await speech.until(0, (h) => h.some((x) => x.text === "Screen reader on."),
+      "Orca's start (is another Orca running for this user?)");
+    launch(env, tmp, "file://" + path.resolve(pagePath));
+    for (const [name, steps] of [["the README's session", readme], ["1 and 7x", letter],
+      ["Ctrl+D", ctrlD], ["Konec vstupu", button]])
+      await session(speech, env, name, steps);
+  } finally {
+    await speech?.stop();
+    for (const child of started.reverse())
+      await end(child);
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
+try {
+  await test();
+} catch (e) {
+  expect(false, e.stack);
+}
+console.log(failures ? `${engine}: ${failures} failures` : `${engine}: ok`);
+process.exit(failures ? 1 : 0);
