@@ -3,15 +3,17 @@
 // the README's session typed a value at a time, Ctrl+D after text and in
 // the empty field, a CRLF paste into the middle of the field's text and
 // the button with text in the field, a line longer than the C library's
-// buffer, markup pasted and typed, each after "Spustit znovu"; the
-// README's session again from a file; a run that compiles the wasm in the
-// background, as an older Chromium does; and the page with JavaScript
-// off. Each run must end with the status in words and no error box. It
-// fails on any error or breach of the page's policy that the engine or the
-// page reports, any request but the page's own, a policy that allows
-// inline code but the page's own, any WCAG 2.1 A or AA violation that
-// axe-core finds, and a page that is wider than 320 CSS px. Screenshots at
-// 1280×800 and 360×740, during a run and at its end, go to SHOTS.
+// buffer, markup pasted and typed, each after Enter on "Spustit znovu",
+// below the runs before it, which stay; the README's session again from a
+// file; a run that compiles the wasm in the background, as an older
+// Chromium does; and the page with JavaScript off, which must show no
+// field and speak of none. Each run must end with the status in words, no
+// error box, and the focus on "Spustit znovu". It fails on any error or
+// breach of the page's policy that the engine or the page reports, any
+// request but the page's own, a policy that allows inline code but the
+// page's own, any WCAG 2.1 A or AA violation that axe-core finds, and a
+// page that is wider than 320 CSS px. Screenshots at 1280×800 and 360×740,
+// during a run and at its end, go to SHOTS.
 //
 //   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
 //
@@ -104,7 +106,9 @@ async function noProblems(d, where) {
   expectEqual((await d.evaluate(() => window.problems)).join("; "), "", `problems ${where}`);
 }
 
-const transcript = (d) => d.evaluate(() => document.getElementById("terminal").textContent);
+// What the run now going shows; each run keeps those before it above it.
+const transcript = (d) => d.evaluate(() => document.querySelector("#terminal > .run:last-child")?.textContent ?? "");
+const everything = (d) => d.evaluate(() => document.getElementById("terminal").textContent);
 const focused = (d) => d.evaluate(() => document.activeElement?.id ?? "");
 const field = (d) => d.evaluate(() => document.getElementById("line").value);
 async function waitFor(d, text) {
@@ -151,6 +155,9 @@ async function paste(d, text, caret) {
 // the field done with.
 async function expectEnd(d, text, what) {
   await waitFor(d, text);
+  // The focus moves on in a task of its own.
+  for (const end = Date.now() + patience; Date.now() < end && await focused(d) !== "again"; await pause(50))
+    ;
   const end = await d.evaluate(() => ({
     status: document.getElementById("status").textContent,
     errors: document.getElementById("errors").hidden,
@@ -164,9 +171,13 @@ async function expectEnd(d, text, what) {
   expectEqual(end.focus, "again", `focus after ${what}`);
 }
 
+// Enter where the last run left the focus, on "Spustit znovu": a new run
+// below the last, which keeps its results.
 async function again(d) {
-  await d.click("#again");
+  const before = await everything(d);
+  await d.press("Enter");
   await waitFor(d, header + prompt(1));
+  expectEqual(await everything(d), before + header + prompt(1), "the runs before a new one");
   expectEqual(await focused(d), "line", "focus in a new run");
 }
 
@@ -239,8 +250,8 @@ async function markup(d) {
   await expectEnd(d, header + prompt(1) + "<b>1</b> & <i>\n" + prompt(2) + prompt(3) + prompt(4) +
     prompt(5) + results(0, 0), "markup");
   const elements = await d.evaluate(() => [...document.querySelectorAll("#terminal *")]
-    .filter((e) => !(e.tagName === "SPAN" && e.className === "typed")).map((e) => e.tagName));
-  expectEqual(elements.join(" "), "", "elements in the transcript besides the echoes");
+    .filter((e) => !(e.tagName === "SPAN" && ["typed", "run"].includes(e.className))).map((e) => e.tagName));
+  expectEqual(elements.join(" "), "", "elements in the transcript besides the runs and the echoes");
 }
 
 async function accessible(d, axe, what) {
@@ -304,7 +315,7 @@ async function framed(d, base) {
 }
 
 // With JavaScript off, as some school machines have it, the page says that
-// it needs it, and shows no field that would do nothing.
+// it needs it, and shows no field that would do nothing, nor speaks of one.
 async function withoutJavaScript(url) {
   const d = await launch(engine, { browser, driver, javascript: false, problem: (p) => expect(false, p) });
   try {
@@ -312,6 +323,8 @@ async function withoutJavaScript(url) {
     const shown = await d.evaluate(() => ["noscript", "line"].map(
       (id) => document.getElementById(id)?.getClientRects().length > 0));
     expectEqual(shown.join(), "true,false", "without JavaScript, the message shown and the field not");
+    const text = await d.evaluate(() => document.body.innerText);
+    expect(!/políčk|Vstup programu|Konec vstupu/.test(text), `without JavaScript, the page speaks of the field: ${text}`);
     await d.screenshot(path.join(shots, `${engine}-no-javascript.png`));
   } finally {
     await d.close();

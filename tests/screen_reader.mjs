@@ -17,7 +17,8 @@
 //
 //   xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
 //
-// LOG is where Orca's whole log goes, to see why a check failed.
+// LOG is where Orca's whole log goes, new each time, to see why a check
+// failed.
 //
 // It needs Orca, xdotool, dbus-daemon and gsettings (packaging/debian-
 // packages), and no other Orca of the same user running: Orca allows one.
@@ -298,6 +299,8 @@ const button = [again,
 ];
 
 async function test() {
+  if (logPath)
+    fs.rmSync(logPath, { force: true });
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "pole-orca-"));
   let speech = null;
   try {
