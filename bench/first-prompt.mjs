@@ -31,6 +31,9 @@ const observer = `(function () {
   var mark = function (name) { t[name] = t[name] || performance.now(); };
   var atob = window.atob;
   window.atob = function (s) { mark("decode"); var r = atob(s); mark("decoded"); return r; };
+  var fromBase64 = Uint8Array.fromBase64;
+  if (fromBase64)
+    Uint8Array.fromBase64 = function (s) { mark("decode"); var r = fromBase64.call(Uint8Array, s); mark("decoded"); return r; };
   var Compiled = WebAssembly.Module;
   WebAssembly.Module = function (b) { mark("compile"); var m = new Compiled(b); mark("compiled"); return m; };
   new MutationObserver(function (_, o) {

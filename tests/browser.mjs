@@ -266,9 +266,11 @@ async function accessible(d, axe, what) {
 }
 
 // As in Chromium before 2024, which compiles no more than 4 KB of wasm on
-// the page's own thread: the page compiles it in the background instead.
+// the page's own thread, and cannot decode base64 itself: the page decodes
+// it with atob and compiles it in the background instead.
 async function compiledInTheBackground(d, url) {
   await d.beforeScripts(() => {
+    delete Uint8Array.fromBase64;
     const Compiled = WebAssembly.Module;
     WebAssembly.Module = function (bytes) {
       if (bytes.byteLength > 4096)
