@@ -12,8 +12,9 @@
 // breach of the page's policy that the engine or the page reports, any
 // request but the page's own, a policy that allows inline code but the
 // page's own, any WCAG 2.1 A or AA violation that axe-core finds, and a
-// page that is wider than 320 CSS px. Screenshots at 1280×800 and 360×740,
-// during a run and at its end, go to SHOTS.
+// page that is wider than 320 CSS px, and what low vision needs beyond axe
+// (forcedColours, largeText). Screenshots at 1280×800 and 360×740, during
+// a run, at its end and after several runs, go to SHOTS.
 //
 //   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
 //
@@ -191,8 +192,11 @@ async function readme(d, shoot) {
     await waitFor(d, want);
     await pause(settle);
     expectEqual(await transcript(d), want, `nothing more before value ${k}`);
-    if (k === 3 && shoot)
+    if (k === 3 && shoot) {
       await screenshots(d, "-running");
+      if (d.canEmulateMedia)
+        await forcedColours(d, "-running");
+    }
     await typeLine(d, values[k - 1]);
     want += values[k - 1] + "\n";
   }
@@ -304,6 +308,60 @@ async function screenshots(d, suffix) {
   await d.viewport(1280, 800);
 }
 
+// Low vision, beyond what axe finds. In forced colours, as Windows' high
+// contrast themes force them (which only Chromium can emulate), every
+// control keeps an edge, every text its colour, and the focus its ring,
+// each against what is behind it. With the text at 200% (WCAG 1.4.4) at
+// 1280 px, nothing is cut off or needs sideways scrolling.
+async function forcedColours(d, suffix) {
+  await d.media([{ name: "forced-colors", value: "active" }]);
+  const unseen = await d.evaluate(() => {
+    const behind = (e) => {
+      for (; e; e = e.parentElement) {
+        const c = getComputedStyle(e).backgroundColor;
+        if (c !== "rgba(0, 0, 0, 0)")
+          return c;
+      }
+      return "rgb(255, 255, 255)";
+    };
+    const shown = (e) => e.getClientRects().length > 0;
+    const name = (e) => e.id || `${e.tagName.toLowerCase()}.${e.className}`;
+    const faults = [];
+    for (const e of [...document.querySelectorAll("input, button")].filter(shown)) {
+      const s = getComputedStyle(e);
+      if (s.borderTopStyle === "none" || parseFloat(s.borderTopWidth) < 1 || s.borderTopColor === behind(e.parentElement))
+        faults.push(`${name(e)}: no edge`);
+    }
+    for (const e of [...document.querySelectorAll("h1, p, label, pre, button, input, .typed")].filter(shown))
+      if (getComputedStyle(e).color === behind(e))
+        faults.push(`${name(e)}: text in the colour behind it`);
+    const focus = document.activeElement, s = getComputedStyle(focus);
+    if (s.outlineStyle === "none" || parseFloat(s.outlineWidth) < 2 || s.outlineColor === behind(focus.parentElement))
+      faults.push(`${name(focus)}: no focus ring`);
+    return faults;
+  });
+  expectEqual(unseen.join("; "), "", `forced colours, ${suffix}`);
+  await screenshots(d, `-forced-colours${suffix}`);
+  await d.media([]);
+}
+
+async function largeText(d) {
+  await d.viewport(1280, 800);
+  const cut = await d.evaluate(() => {
+    document.documentElement.style.fontSize = "200%";
+    const faults = [...document.querySelectorAll("main *")].filter((e) => e.getClientRects().length > 0 &&
+      e.clientWidth > 1 && (e.getBoundingClientRect().right > innerWidth || (e.tagName !== "INPUT" &&
+      getComputedStyle(e).overflowX !== "visible" && e.scrollWidth > e.clientWidth)))
+      .map((e) => e.id || e.tagName.toLowerCase());
+    const wide = document.documentElement.scrollWidth - innerWidth;
+    return { faults, wide };
+  });
+  expectEqual(cut.faults.join(" "), "", "cut off with the text at 200%");
+  expect(cut.wide <= 0, `${cut.wide} px to scroll sideways with the text at 200%`);
+  await d.screenshot(path.join(shots, `${engine}-text-200-1280x800.png`));
+  await d.evaluate(() => document.documentElement.style.removeProperty("font-size"));
+}
+
 // Where the window cannot be as narrow as a phone, the page runs in a
 // frame of a phone's width, which is a viewport of that width as a
 // phone's is: the README's session, its screenshots, and 320 px.
@@ -350,14 +408,16 @@ async function test() {
     await readme(d, true);
     await accessible(d, axe, "at the end of a run");
     await screenshots(d, "");
-    if (d.canEmulateDark) {
-      await d.dark(true);
+    await largeText(d);
+    if (d.canEmulateMedia) {
+      await d.media([{ name: "prefers-color-scheme", value: "dark" }]);
       await accessible(d, axe, "dark");
       await screenshots(d, "-dark");
-      await d.dark(false);
+      await forcedColours(d, "");
     }
     for (const session of [ctrlD, pasteInto, longLine, markup])
       await session(d);
+    await screenshots(d, "-runs");
     await noProblems(d, "over HTTP");
     if (d.minWidth > 320)
       await framed(d, url.replace("/pole.html", ""));

@@ -10,7 +10,8 @@
 // Then b.goto(url), b.evaluate(fn, ...args) in the page, b.inject(source)
 // (a script that the page's policy does not govern), b.type(text),
 // b.press(key, { ctrl }), b.click(selector), b.viewport(width, height),
-// b.screenshot(file) of the whole page, b.dark(on) where b.canEmulateDark,
+// b.screenshot(file) of the whole page, b.media(features) where b.canEmulateMedia
+// (say [{ name: "forced-colors", value: "active" }], or [] for none),
 // and b.close(). A viewport narrower than b.minWidth needs the page in a
 // frame of that width, b.enterFrame(selector), which only WebKit has.
 // b.beforeScripts(fn), where the engine has it, runs fn in every page that
@@ -59,6 +60,7 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     await page.setJavaScriptEnabled(false);
   await page.setViewport({ width: 1280, height: 800 });
   let url = "";
+  let cdp = null;
   if (problem) {
     page.on("console", (m) => m.type() === "error" && problem(`console error: ${m.text()}`));
     page.on("pageerror", (e) => problem(`page error: ${e.message}`));
@@ -70,7 +72,7 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
   }
   return {
     engine,
-    canEmulateDark: engine === "chromium",
+    canEmulateMedia: engine === "chromium",
     minWidth: 0,
     beforeScripts: (fn) => page.evaluateOnNewDocument(fn),
     async goto(to) {
@@ -89,7 +91,11 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     },
     click: (selector) => page.click(selector),
     viewport: (width, height) => page.setViewport({ width, height }),
-    dark: (on) => page.emulateMediaFeatures(on ? [{ name: "prefers-color-scheme", value: "dark" }] : []),
+    // Through the protocol itself: puppeteer takes prefers-* features only.
+    async media(features) {
+      cdp ??= await page.createCDPSession();
+      await cdp.send("Emulation.setEmulatedMedia", { features });
+    },
     screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
     async close() {
       await instance.close();
@@ -227,7 +233,7 @@ async function webkitEngine({ browser, driver, javascript = true }) {
   };
   return {
     engine: "webkit",
-    canEmulateDark: false,
+    canEmulateMedia: false,
     // A frame is as narrow as it is told to be.
     get minWidth() {
       return framed ? 0 : minWidth;
