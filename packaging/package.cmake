@@ -1,5 +1,6 @@
-# What `cmake --install` puts in place on Unix, and the Debian and RPM
-# packages that CPack makes of it. Included by the top CMakeLists.txt.
+# The Debian and RPM packages that CPack makes of what packaging/install.cmake
+# installs. Included by the top CMakeLists.txt where POLE_PACKAGE is on, as
+# the package presets have it.
 
 # The time stamped on what the packages hold, so that the same sources give
 # the same packages: SOURCE_DATE_EPOCH when set, else the last commit's
@@ -18,56 +19,16 @@ else()
 endif()
 set(POLE_SOURCE_DATE "${POLE_SOURCE_DATE}" CACHE INTERNAL "Time stamped on the packages")
 
-# Manuals, licence and changelog, where a Unix system keeps them. They are
-# gzipped as Debian asks, with no name or time in the header (gzip -n), so
-# that the same sources give the same files.
-find_program(GZIP gzip REQUIRED)
-function(add_gzipped src name)
-  add_custom_command(OUTPUT ${name}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${name}
-    COMMAND ${GZIP} -9nf ${name}
-    DEPENDS ${src} VERBATIM)
-endfunction()
-add_gzipped(${PROJECT_SOURCE_DIR}/man/pole.1 pole.1)
-add_gzipped(${PROJECT_SOURCE_DIR}/man/cs/pole.1 pole.cs.1)
-add_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
-add_custom_target(docs ALL DEPENDS pole.1.gz pole.cs.1.gz changelog.gz)
-
-install(FILES ${PROJECT_BINARY_DIR}/pole.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_BINARY_DIR}/pole.cs.1.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/cs/man1 RENAME pole.1.gz)
-install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The licence where each system looks for it: Debian's copyright file, or
-# Fedora's licenses folder, where %license puts it, which only the rpm
-# holds. A copy made at build time, so that its time is not the checkout's,
-# which rpmbuild would keep where it is older than SOURCE_DATE_EPOCH.
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE COPYONLY)
-install(FILES ${PROJECT_BINARY_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  RENAME copyright COMPONENT deb)
-install(FILES ${PROJECT_BINARY_DIR}/LICENSE
-  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
-  COMPONENT rpm EXCLUDE_FROM_ALL)
-
-# Whoever builds the packages for others names themselves, once: later
-# runs keep it in the cache, and a build from scratch takes it from the
-# environment.
-if(DEFINED ENV{POLE_MAINTAINER})
-  set(maintainer "$ENV{POLE_MAINTAINER}")
-else()
-  set(maintainer "pole maintainers <maintainer@pole.invalid>")
-endif()
-set(POLE_MAINTAINER "${maintainer}" CACHE STRING
-  "Name <address> of whoever builds the packages for others")
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_CONTACT "${POLE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "sum and product of five whole numbers, asked for in Czech")
-set(CPACK_PACKAGE_DESCRIPTION "pole asks for five whole numbers, one at a time, and writes
-their sum and their product; all its texts are Czech without diacritics.
-It reads only standard input, so it serves a person at a terminal and a
-script that pipes numbers into it alike. The sum and the product wrap
-modulo 2^32, as 32-bit arithmetic does, and a failed read or write is
-reported with exit status 1.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+# The long description is the README's paragraph that says what pole
+# does, as plain text.
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+if(NOT readme MATCHES "\n\n(`pole` [^\n]*(\n[^\n]+)*)")
+  message(FATAL_ERROR "README.md: no paragraph begins with `pole`")
+endif()
+string(REPLACE "`" "" CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_VENDOR "the pole authors")
 set(CPACK_STRIP_FILES ON)
 
@@ -97,7 +58,11 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE ISC)
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
-set(CPACK_RPM_PACKAGE_SUMMARY "Sum and product of five whole numbers, asked for in Czech")
+# Fedora's summaries begin with a capital.
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
+string(TOUPPER "${first}" first)
+set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/man /usr/share/man/man1 /usr/share/man/cs /usr/share/man/cs/man1 /usr/share/licenses)

@@ -1,16 +1,16 @@
 # The folder that the release's zip and tarballs hold, which runs wherever
-# it is unpacked: the program with its manuals and licence beside it, as
-# `cmake --install` puts them under its prefix. Included by the top
-# CMakeLists.txt when POLE_PORTABLE is on.
+# it is unpacked: the program with its manuals, READMEs and licence beside
+# it, as `cmake --install` puts them under its prefix. Included by
+# packaging/install.cmake when POLE_PORTABLE is on.
 
 if(NOT WIN32)
-  install(FILES man/pole.1 LICENSE README.md DESTINATION .)
+  install(FILES man/pole.1 LICENSE README.md README.cs.md DESTINATION .)
   install(FILES man/cs/pole.1 DESTINATION cs)
   return()
 endif()
 
 # Text with CRLF line ends, which every Windows editor shows as lines.
-foreach(pair "LICENSE;LICENSE.txt" "README.md;README.txt")
+foreach(pair "LICENSE;LICENSE.txt" "README.md;README.txt" "README.cs.md;README.cs.txt")
   list(GET pair 0 from)
   list(GET pair 1 to)
   file(READ ${PROJECT_SOURCE_DIR}/${from} text)
