@@ -1,10 +1,13 @@
 # Runs the program on input from a file or a pipe and compares every byte it
 # writes. It needs nothing but CMake, so the same cases serve a Windows build.
 #
-#   cmake -DPROG=pole [-DEMULATOR=wine64] [-DCRLF=1] -DWORK=prefix
+#   cmake -DPROG=pole [-DEMULATOR=/usr/lib/wine/wine64] [-DCRLF=1] -DWORK=prefix
 #         [-DTABLE=files] [-DFEED=file|pipe] | [-DSTDIN=path] [-DSTDOUT=path]
-#         | -DSHARED=1 [-DGAP=n] | -DTYPED=1 -P cases.cmake
+#         | -DSHARED=1 [-DGAP=n] | -DTYPED=1 | -DGONE=signal|reported
+#         -P cases.cmake
 #
+# PROG is the program, WORK where its input and output go (WORK.in,
+# WORK.out, WORK.err), and EMULATOR what runs it, if anything does.
 # TABLE: one run per line of each file, its input fed as FEED says, each
 # expected to write the whole dialogue with the line's sum and product,
 # nothing on stderr, and exit 0. Without TABLE, every table (tables.cmake);
@@ -19,7 +22,25 @@
 # TYPED: the five values through a pipe a line at a time, a line every
 # fifth of a second, as a person types them (needs /bin/sh): each read
 # takes what has come, and the next waits for more.
+# GONE: stdout a pipe whose reader has gone before the first write (needs
+# /bin/sh): the program is ended by SIGPIPE with nothing on stderr, as a
+# filter is on Unix (signal), or its failed write is reported with exit
+# status 1 (reported).
 # A mismatch is reported and the script goes on; it fails at the end.
+
+if(NOT DEFINED PROG OR NOT DEFINED WORK)
+  message(FATAL_ERROR "PROG and WORK are needed: cmake -DPROG=path/to/pole -DWORK=/tmp/pole-case -P cases.cmake")
+endif()
+# A missing emulator would show only as empty output of every case.
+if(EMULATOR)
+  list(GET EMULATOR 0 runner)
+  find_program(found "${runner}" NO_CACHE)
+  if(NOT found)
+    message(FATAL_ERROR "no emulator ${runner}")
+  endif()
+elseif(NOT EXISTS "${PROG}")
+  message(FATAL_ERROR "no program ${PROG}")
+endif()
 
 if(CRLF)
   set(nl "\r\n") # stdio's text mode
@@ -94,23 +115,29 @@ function(dialogue var sum product)
   set(${var} "${all}${s}${p}" PARENT_SCOPE)
 endfunction()
 
-# The escapes that a table may use, turned into the bytes they stand for.
+# The escapes that a table may use, turned into the bytes they stand for,
+# in one pass from the left, so that a byte that one escape gives never
+# begins another.
 function(unescape var text)
-  while(text MATCHES "\\\\x([0-9a-fA-F][0-9a-fA-F])")
-    math(EXPR code "0x${CMAKE_MATCH_1}")
-    string(ASCII ${code} byte)
-    string(REPLACE "\\x${CMAKE_MATCH_1}" "${byte}" text "${text}")
+  string(ASCII 9 t)
+  string(ASCII 10 n)
+  string(ASCII 13 r)
+  string(ASCII 11 v)
+  string(ASCII 12 f)
+  set(out "")
+  while(text MATCHES "^([^\\\\]*)\\\\(x[0-9a-fA-F][0-9a-fA-F]|[tnrvf])(.*)$")
+    string(APPEND out "${CMAKE_MATCH_1}")
+    set(escape "${CMAKE_MATCH_2}")
+    set(text "${CMAKE_MATCH_3}")
+    if(escape MATCHES "^x(..)$")
+      math(EXPR code "0x${CMAKE_MATCH_1}")
+      string(ASCII ${code} byte)
+    else()
+      set(byte "${${escape}}")
+    endif()
+    string(APPEND out "${byte}")
   endwhile()
-  string(ASCII 9 tab)
-  string(ASCII 11 vt)
-  string(ASCII 12 ff)
-  string(ASCII 13 cr)
-  foreach(pair "t;${tab}" "n;\n" "r;${cr}" "v;${vt}" "f;${ff}")
-    list(GET pair 0 letter)
-    list(GET pair 1 byte)
-    string(REPLACE "\\${letter}" "${byte}" text "${text}")
-  endforeach()
-  set(${var} "${text}" PARENT_SCOPE)
+  set(${var} "${out}${text}" PARENT_SCOPE)
 endfunction()
 
 # Every run has all its input at once, so one that has not ended after
@@ -201,6 +228,23 @@ elseif(SHARED)
     ended("${what}" "${status}")
     expect_clean("${what}" "${status}" "${first}${second}")
   endforeach()
+elseif(DEFINED GONE)
+  set(what "a reader that has gone")
+  file(WRITE "${WORK}.in" "1 2 3 4 5\n")
+  # The reader ends at once; the program starts a moment later.
+  execute_process(COMMAND sh -c "sleep 0.5; exec \"$@\"" sh ${EMULATOR} "${PROG}" TIMEOUT ${patience}
+    COMMAND ${CMAKE_COMMAND} -E true
+    INPUT_FILE "${WORK}.in" ERROR_FILE "${WORK}.err" RESULTS_VARIABLE statuses)
+  list(GET statuses 0 status)
+  ended("${what}" "${status}")
+  if(GONE STREQUAL "signal")
+    expect("${what}: ended by" "${status}" SIGPIPE)
+    expect_file("${what}: stderr" "${WORK}.err" "")
+  else()
+    program_text(err write_error)
+    expect("${what}: exit status" "${status}" 1)
+    expect_file("${what}: stderr" "${WORK}.err" "${err}")
+  endif()
 elseif(TYPED)
   set(what "values typed a line at a time")
   execute_process(COMMAND sh -c "for v in 1 2 3 4 5; do echo $v; sleep 0.2; done"

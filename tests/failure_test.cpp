@@ -1,10 +1,9 @@
 // A failure of input or output is reported and never ends in success, but
-// the dialogue still runs to its end. A directory as input and /dev/full as
-// output, which every build meets alike, are cases.cmake's (Failure.*/Linux
-// and the like); here is what needs the harness.
+// the dialogue still runs to its end. A directory as input, /dev/full as
+// output and a reader that has gone, which every build meets alike, are
+// cases.cmake's (Cases.*/Linux and the like); here is what needs the harness.
 #include "dialogue.h"
 
-#include <csignal>
 #include <gtest/gtest.h>
 
 // Input that fails rather than ends: what was read before counts, the
@@ -110,13 +109,4 @@ TEST(Failure, UnwritableOutputStillWaitsForEveryValue)
 	EXPECT_TRUE(c.waiting_for_input()) << "ended before the fifth value";
 	c.feed("5\n");
 	expect_failure(c.finish(), write_error);
-}
-
-// As every filter: once its reader has gone, SIGPIPE ends the program.
-TEST(Failure, ReaderGoneEndsWithSigpipe)
-{
-	Result r = run(POLE, {.input = "1 2 3 4 5\n", .out = Stdout::broken_pipe});
-
-	EXPECT_EQ(r.status, 128 + SIGPIPE);
-	EXPECT_EQ(r.err, "");
 }

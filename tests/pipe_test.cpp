@@ -40,6 +40,15 @@ TEST(Pipe, FifthValueEndsWithTheNextCharacterOrTheEnd)
 	}
 }
 
+TEST(Pipe, ArgumentsChangeNothing)
+{
+	const std::vector<std::vector<std::string>> argss = {{"--help"}, {"-h", "5", "x"}, {""}};
+
+	for (const auto &args : argss)
+		expect_clean(run(POLE, {.input = "1 2 3 4 5", .args = args}),
+			     dialogue("15", "120"));
+}
+
 // A locale with a thousands separator, as a person's environment may name:
 // a program that took its locale from there would show it, on the way out
 // with a formatter that groups digits ("%'d" after setlocale, or a stream
@@ -49,16 +58,12 @@ TEST(Pipe, FifthValueEndsWithTheNextCharacterOrTheEnd)
 // its white space and digits are the C locale's in every locale.
 static const char grouping_locale[] = "en_US.UTF-8";
 
-TEST(Pipe, ArgumentsAndEnvironmentChangeNothing)
+TEST(Pipe, EnvironmentChangesNothing)
 {
-	const std::vector<std::vector<std::string>> argss = {{"--help"}, {"-h", "5", "x"}, {""}};
-
-	for (const auto &args : argss)
-		expect_clean(run(POLE, {.input = "1 2 3 4 5", .args = args}),
-			     dialogue("15", "120"));
 	locale_t l = newlocale(LC_ALL_MASK, grouping_locale, nullptr);
 	if (l == nullptr)
-		GTEST_SKIP() << "no locale " << grouping_locale << " (locale-gen makes it)";
+		GTEST_SKIP() << "no locale " << grouping_locale
+			     << " (localedef -i en_US -f UTF-8 en_US.UTF-8 makes it)";
 	freelocale(l);
 	const std::vector<std::string> env = {std::string("LC_ALL=") + grouping_locale,
 					      std::string("LANG=") + grouping_locale,

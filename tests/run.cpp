@@ -48,7 +48,7 @@ static void hold_low_descriptors()
 {
 	for (int fd = 0; fd <= 2; fd++)
 		if (fcntl(fd, F_GETFD) < 0)
-			check(open("/dev/null", O_RDWR) == fd, "/dev/null");
+			check(open("/dev/null", O_RDWR | O_CLOEXEC) == fd, "/dev/null");
 }
 
 // A program that stops reading early closes the pipe; what it left unread is
@@ -306,7 +306,7 @@ static pid_t spawn(const char *prog, const Run &r, Fd &in, Fd &out, Fd &err, std
 	// the default back before exec.
 	signal(SIGPIPE, SIG_IGN);
 	hold_low_descriptors();
-	Fd fd0, fd1, unused;
+	Fd fd0, fd1;
 
 	temp_fd(err);
 	if (r.out != Stdout::pipe)
@@ -338,10 +338,6 @@ static pid_t spawn(const char *prog, const Run &r, Fd &in, Fd &out, Fd &err, std
 		open_fd(fd1, "/dev/full", O_WRONLY);
 		break;
 	case Stdout::closed:
-		break;
-	case Stdout::broken_pipe:
-		make_pipe(unused, fd1);
-		unused.reset();
 		break;
 	case Stdout::pipe: {
 		make_pipe(out, fd1);

@@ -21,10 +21,9 @@
 
 // open_pipe: the writer stays open until the program has ended.
 enum class Stdin { pipe, file, open_pipe, closed, directory };
-// broken_pipe: a pipe whose reader has gone before the program starts.
 // pipe: a pipe of one page, filled before the program starts so that only
 // out_room bytes fit; Child::drain empties it.
-enum class Stdout { file, dev_full, closed, broken_pipe, pipe };
+enum class Stdout { file, dev_full, closed, pipe };
 
 struct Run {
 	std::string input{};
