@@ -6,10 +6,9 @@
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${MANDOC} -Thtml -Ofragment "-Ios=${OS}" ${SOURCE}
   OUTPUT_VARIABLE body COMMAND_ERROR_IS_FATAL ANY)
-# mandoc names section 1 in English whatever the page's language.
-if(LANG STREQUAL "cs")
-  string(REPLACE "General Commands Manual" "Uživatelské příkazy" body "${body}")
-endif()
+# The Czech page is man(7), whose .TH names its volume in Czech and leaves
+# the source to the footer, which -Ios fills only for mdoc(7).
+string(REPLACE "<td class=\"foot-os\"></td>" "<td class=\"foot-os\">${OS}</td>" body "${body}")
 file(READ ${CMAKE_CURRENT_LIST_DIR}/manual.html page)
 string(REPLACE "@LANG@" "${LANG}" page "${page}")
 string(REPLACE "@BODY@" "${body}" page "${page}")
