@@ -99,8 +99,8 @@ for (const arg of engineArgs) {
     }
   const report = (what, key) => {
     const p = median(cold.pole.map((t) => t[key])), f = median(cold.floor.map((t) => t[key]));
-    console.log(`${engine}: first prompt ${what}, cold: ${ms(p)}, the floor page ${ms(f)}: ` +
-      `${(p / f).toFixed(2)} times, ${ms(p - f)} more`);
+    console.log(`${engine}: first prompt ${what}, cold: ${ms(p)}; the floor page: ${ms(f)}; ` +
+      `${ms(Math.abs(p - f))} ${p >= f ? "more" : "less"} (${(p / f).toFixed(2)} times)`);
   };
   // A step that the page did not take (a page of another build, say) is "-".
   const step = (from, to) => {

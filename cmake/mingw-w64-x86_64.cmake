@@ -4,7 +4,6 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 # Libraries and headers from the target's tree only; programs from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)

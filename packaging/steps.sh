@@ -1,6 +1,7 @@
-# What packaging/release and packaging/check-release share, sourced once
-# each has set $me to its own name: the step that runs, named when anything
-# fails, and the scratch folders $work and $stage, removed at the end.
+# What packaging/release, packaging/check-release and bench/run share,
+# sourced once each has set $me to its own name: the step that runs, named
+# as it starts and again when anything fails, and the scratch folders $work
+# and $stage, removed at the end.
 step="starting"
 work=
 stage=

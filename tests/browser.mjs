@@ -23,6 +23,7 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { createRequire } from "node:module";
+import { checks } from "./checks.mjs";
 import { launch } from "./engines.mjs";
 import { policyOf } from "../web/page.mjs";
 
@@ -37,17 +38,7 @@ const header = texts.header;
 const results = (sum, product) => texts.sum.replace("%d", sum) + texts.product.replace("%d", product);
 const ok = "Program skončil bez chyby (návratová hodnota 0).";
 
-let failures = 0;
-function expect(good, what) {
-  if (!good) {
-    failures++;
-    console.error(`FAIL: ${engine}: ${what}`);
-  }
-}
-function expectEqual(got, want, what) {
-  expect(got === want, `${what}\n  want: ${JSON.stringify(want)}\n  got:  ${JSON.stringify(got)}`);
-}
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+const { expect, expectEqual, pause, finish } = checks(engine);
 
 // The page over HTTP, as any static web server serves it, with its own
 // policy once more as a report-only header, so that every engine reports
@@ -435,10 +426,4 @@ async function test() {
   server.close();
 }
 
-try {
-  await test();
-} catch (e) {
-  expect(false, e.stack);
-}
-console.log(failures ? `${engine}: ${failures} failures` : `${engine}: ok`);
-process.exit(failures ? 1 : 0);
+await finish(test);

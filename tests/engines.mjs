@@ -71,7 +71,6 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     });
   }
   return {
-    engine,
     canEmulateMedia: engine === "chromium",
     minWidth: 0,
     beforeScripts: (fn) => page.evaluateOnNewDocument(fn),
@@ -232,7 +231,6 @@ async function webkitEngine({ browser, driver, javascript = true }) {
     }
   };
   return {
-    engine: "webkit",
     canEmulateMedia: false,
     // A frame is as narrow as it is told to be.
     get minWidth() {

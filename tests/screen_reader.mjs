@@ -26,6 +26,7 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { checks } from "./checks.mjs";
 import { chromiumArgs } from "./engines.mjs";
 
 const [engine, browser, pagePath, logPath] = process.argv.slice(2);
@@ -40,14 +41,7 @@ const field = "Vstup programu entry";
 // tenth of a second.
 const patience = 15000, quiet = 700;
 
-let failures = 0;
-function expect(good, what) {
-  if (!good) {
-    failures++;
-    console.error(`FAIL: ${engine}: ${what}`);
-  }
-}
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+const { expect, pause, finish } = checks(engine);
 
 // A desktop of the test's own: a session bus that starts only the
 // accessibility bus and dconf (with the whole of it, Firefox starts the
@@ -325,10 +319,4 @@ async function test() {
   }
 }
 
-try {
-  await test();
-} catch (e) {
-  expect(false, e.stack);
-}
-console.log(failures ? `${engine}: ${failures} failures` : `${engine}: ok`);
-process.exit(failures ? 1 : 0);
+await finish(test);

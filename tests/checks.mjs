@@ -1,0 +1,29 @@
+// What the browser tests share: checks that tell each failure as it comes
+// and count them, and the end of a test, which fails if any did.
+//
+//   const { expect, expectEqual, pause, finish } = checks(name);
+//   await finish(test);   // runs test, tells "name: ok" or the count, exits
+export function checks(name) {
+  let failures = 0;
+  const expect = (good, what) => {
+    if (!good) {
+      failures++;
+      console.error(`FAIL: ${name}: ${what}`);
+    }
+  };
+  return {
+    expect,
+    expectEqual: (got, want, what) =>
+      expect(got === want, `${what}\n  want: ${JSON.stringify(want)}\n  got:  ${JSON.stringify(got)}`),
+    pause: (ms) => new Promise((r) => setTimeout(r, ms)),
+    async finish(test) {
+      try {
+        await test();
+      } catch (e) {
+        expect(false, e.stack);
+      }
+      console.log(failures ? `${name}: ${failures} failures` : `${name}: ok`);
+      process.exit(failures ? 1 : 0);
+    },
+  };
+}
