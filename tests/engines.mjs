@@ -12,8 +12,9 @@
 // b.press(key, { ctrl }), b.click(selector), b.viewport(width, height),
 // b.screenshot(file) of the whole page, b.media(features) where b.canEmulateMedia
 // (say [{ name: "forced-colors", value: "active" }], or [] for none),
-// and b.close(). A viewport narrower than b.minWidth needs the page in a
-// frame of that width, b.enterFrame(selector), which only WebKit has.
+// and b.close(). A viewport narrower than b.minWidth (MiniBrowser's window,
+// which GTK keeps at 447 CSS px or more) needs the page in a frame of that
+// width, b.enterFrame(selector), which only WebKit has.
 // b.beforeScripts(fn), where the engine has it, runs fn in every page that
 // loads from then on, before the page's own scripts.
 //
