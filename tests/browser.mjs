@@ -111,8 +111,16 @@ async function waitFor(d, text) {
   throw new Error("gave up");
 }
 
+// The page moves the focus a frame after the change that calls for it,
+// which a busy machine may be slow to paint.
+async function waitForFocus(d, id) {
+  for (const end = Date.now() + patience; Date.now() < end && await focused(d) !== id; await pause(50))
+    ;
+  return focused(d);
+}
+
 async function typeLine(d, text) {
-  expectEqual(await focused(d), "line", `focus before typing ${text}`);
+  expectEqual(await waitForFocus(d, "line"), "line", `focus before typing ${text}`);
   await d.type(text);
   await d.press("Enter");
 }
@@ -147,9 +155,7 @@ async function paste(d, text, caret) {
 // the field done with.
 async function expectEnd(d, text, what) {
   await waitFor(d, text);
-  // The focus moves on in a task of its own.
-  for (const end = Date.now() + patience; Date.now() < end && await focused(d) !== "again"; await pause(50))
-    ;
+  await waitForFocus(d, "again");
   const end = await d.evaluate(() => ({
     status: document.getElementById("status").textContent,
     errors: document.getElementById("errors").hidden,
@@ -170,7 +176,7 @@ async function again(d) {
   await d.press("Enter");
   await waitFor(d, header + prompt(1));
   expectEqual(await everything(d), before + header + prompt(1), "the runs before a new one");
-  expectEqual(await focused(d), "line", "focus in a new run");
+  expectEqual(await waitForFocus(d, "line"), "line", "focus in a new run");
 }
 
 // The README's session, a value at a time: each prompt shows only once the
