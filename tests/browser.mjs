@@ -6,15 +6,16 @@
 // buffer, markup pasted and typed, each after Enter on "Spustit znovu",
 // below the runs before it, which stay; the README's session again from a
 // file; a run that compiles the wasm in the background, as an older
-// Chromium does; and the page with JavaScript off, which must show no
-// field and speak of none. Each run must end with the status in words, no
-// error box, and the focus on "Spustit znovu". It fails on any error or
-// breach of the page's policy that the engine or the page reports, any
-// request but the page's own, a policy that allows inline code but the
-// page's own, any WCAG 2.1 A or AA violation that axe-core finds, and a
-// page that is wider than 320 CSS px, and what low vision needs beyond axe
-// (forcedColours, largeText). Screenshots at 1280×800 and 360×740, during
-// a run, at its end and after several runs, go to SHOTS.
+// Chromium does; a browser without WebAssembly, which must say that the
+// program could not start; and the page with JavaScript off, which must
+// show no field and speak of none. Each run must end with the status in
+// words, no error box, and the focus on "Spustit znovu". It fails on any
+// error or breach of the page's policy that the engine or the page
+// reports, any request but the page's own, a policy that allows inline
+// code but the page's own, any WCAG 2.1 A or AA violation that axe-core
+// finds, a page that is wider than 320 CSS px, and what low vision needs
+// beyond axe (forcedColours, largeText). Screenshots at 1280×800 and
+// 360×740, during a run, at its end and after several runs, go to SHOTS.
 //
 //   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
 //
@@ -23,7 +24,7 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { createRequire } from "node:module";
-import { checks } from "./checks.mjs";
+import { checks, endedWell as ok } from "./checks.mjs";
 import { launch } from "./engines.mjs";
 import { policyOf } from "../web/page.mjs";
 
@@ -36,7 +37,6 @@ const settle = 300;
 const prompt = (k) => texts.prompt.replace("%d", k);
 const header = texts.header;
 const results = (sum, product) => texts.sum.replace("%d", sum) + texts.product.replace("%d", product);
-const ok = "Program skončil bez chyby (návratová hodnota 0).";
 
 const { expect, expectEqual, pause, finish } = checks(engine);
 
@@ -103,21 +103,23 @@ const transcript = (d) => d.evaluate(() => document.querySelector("#terminal > .
 const everything = (d) => d.evaluate(() => document.getElementById("terminal").textContent);
 const focused = (d) => d.evaluate(() => document.activeElement?.id ?? "");
 const field = (d) => d.evaluate(() => document.getElementById("line").value);
-async function waitFor(d, text) {
-  for (const end = Date.now() + patience; Date.now() < end; await pause(50))
-    if (await transcript(d) === text)
-      return;
-  expectEqual(await transcript(d), text, "the transcript");
-  throw new Error("gave up");
+// What get() gives once it gives want, or when patience runs out.
+async function settled(get, want) {
+  let got;
+  for (const end = Date.now() + patience; (got = await get()) !== want && Date.now() < end;)
+    await pause(50);
+  return got;
 }
-
+async function waitFor(d, text) {
+  const got = await settled(() => transcript(d), text);
+  if (got !== text) {
+    expectEqual(got, text, "the transcript");
+    throw new Error("gave up");
+  }
+}
 // The page moves the focus a frame after the change that calls for it,
 // which a busy machine may be slow to paint.
-async function waitForFocus(d, id) {
-  for (const end = Date.now() + patience; Date.now() < end && await focused(d) !== id; await pause(50))
-    ;
-  return focused(d);
-}
+const waitForFocus = (d, id) => settled(() => focused(d), id);
 
 async function typeLine(d, text) {
   expectEqual(await waitForFocus(d, "line"), "line", `focus before typing ${text}`);
@@ -288,6 +290,21 @@ async function compiledInTheBackground(d, url) {
   await noProblems(d, "compiled in the background");
 }
 
+// A browser without WebAssembly, as a locked-down one may be: the status
+// says that the program could not start, and the live region says it to
+// a screen reader, as nothing has the focus.
+async function withoutWebAssembly(d, url) {
+  await d.beforeScripts(() => {
+    delete window.WebAssembly;
+  });
+  await d.goto(url);
+  const failed = "Program se v tomto prohlížeči nepodařilo spustit.";
+  const seen = await settled(() => d.evaluate(() => ["status", "said"].map(
+    (id) => document.getElementById(id).textContent).join(" | ")), `${failed} | ${failed}`);
+  expectEqual(seen, `${failed} | ${failed}`, "the status and what a screen reader hears, without WebAssembly");
+  expect(await d.evaluate(() => document.getElementById("line").disabled), "the field is disabled without WebAssembly");
+}
+
 // At each size that the engine's window takes, and then 320 CSS px, as a
 // phone gives it or 1280 px at 400%: nothing to scroll sideways.
 async function screenshots(d, suffix) {
@@ -423,8 +440,10 @@ async function test() {
     await watch(d);
     await readme(d, false);
     await noProblems(d, "from a file");
-    if (d.beforeScripts)
+    if (d.beforeScripts) {
       await compiledInTheBackground(d, url);
+      await withoutWebAssembly(d, url);
+    }
   } finally {
     await d.close();
   }
