@@ -26,7 +26,7 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { checks } from "./checks.mjs";
+import { checks, endedWell as ok } from "./checks.mjs";
 import { chromiumArgs } from "./engines.mjs";
 
 const [engine, browser, pagePath, logPath] = process.argv.slice(2);
@@ -34,7 +34,6 @@ const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.ur
 const fill = (text, value) => text.replace("%d", value).trim();
 const header = fill(texts.header), prompt = (k) => fill(texts.prompt, k);
 const sum = (n) => fill(texts.sum, n), product = (n) => fill(texts.product, n);
-const ok = "Program skončil bez chyby (návratová hodnota 0).";
 const field = "Vstup programu entry";
 // How long a step waits for what it should hear, and how long Orca must
 // then stay silent, long enough for a late event and the live regions'
@@ -142,9 +141,9 @@ class Speech {
   }
 
   // Waits until done(what has been heard since from) holds, and then for
-  // quiet ms of silence; what was heard since from.
-  // Keys that come next would go into a page in a state that nothing
-  // knows, so a wait that gives up ends the test, unless it is not fatal.
+  // quiet ms of silence; what was heard since from. Keys that came next
+  // would go into a page in a state that nothing knows, so a wait that
+  // gives up ends the test, unless fatal(what was heard) says otherwise.
   async until(from, done, what, fatal = () => true) {
     const give_up = Date.now() + patience;
     while (!done(this.heard.slice(from))) {
@@ -180,8 +179,12 @@ class Speech {
   }
 }
 
-// The program's texts in what was said, and what else came before them.
-const pieces = /Prvky pole:|Zadej \d+\. prvek pole:|Soucet prvku je -?\d+|Soucin prvku je -?\d+|Program skončil[^.]*\./g;
+// The program's texts, with any number for their %d, and the page's status
+// at the end of a run, however it ended.
+const escaped = (text) => text.trim().replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace("%d", "-?\\d+");
+const pieces = new RegExp([texts.header, texts.prompt, texts.sum, texts.product].map(escaped)
+  .concat("Program skončil[^.]*\\.").join("|"), "g");
+// Those texts in what was said, in order.
 function program(heard) {
   return heard.filter((h) => h.kind === "said").flatMap((h) => h.text.match(pieces) ?? []);
 }

@@ -53,8 +53,11 @@ async function assemble(template, module) {
   if (/<\/script|<!--/i.test(module))
     throw new Error("the module holds </script or <!--");
   let page = template.replace("/* the module */", () => module);
-  for (const [, script] of [...template.matchAll(/<script>([^]*?)<\/script>/g)].slice(1))
-    page = page.replace(script, await small(script));
+  // As a function, so that no "$&" in the code is taken for a pattern.
+  for (const [, script] of [...template.matchAll(/<script>([^]*?)<\/script>/g)].slice(1)) {
+    const code = await small(script);
+    page = page.replace(script, () => code);
+  }
   return seal(page);
 }
 
