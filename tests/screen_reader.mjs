@@ -15,15 +15,17 @@
 //   - at the end, Orca's focus is "Spustit znovu", where the page puts it
 //     (browser.mjs checks the page's side), and stays there.
 //
-//   xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
+//   reaper.py SECONDS xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
 //
 // LOG is where Orca's whole log goes, new each time, to see why a check
-// failed.
+// failed. Under reaper.py nothing that the test starts outlives it.
 //
-// It needs Orca, xdotool, dbus-daemon and gsettings (packaging/debian-
-// packages), and no other Orca of the same user running: Orca allows one.
+// It needs Orca, xdotool, dbus-daemon, gsettings and pgrep (packaging/
+// debian-packages). Orca allows one copy of itself a user: a second test
+// waits for the first, and one beside another Orca of the user says so.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { checks, endedWell as ok } from "./checks.mjs";
@@ -63,10 +65,25 @@ function desktop(tmp) {
   <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
 </busconfig>
 `);
+  // What Orca would say goes only to its log: with no speech server it
+  // starts none, so nothing is heard, nothing waits on a sound card, and
+  // nothing is left running. Set where Orca reads a user's own code, last
+  // of all its settings.
+  const orca = path.join(home, ".local", "share", "orca");
+  fs.mkdirSync(orca, { recursive: true });
+  fs.writeFileSync(path.join(orca, "orca-customizations.py"), `import orca.settings
+orca.settings.speechServerFactory = None
+orca.settings.speechFactoryModules = []
+orca.settings.enableSound = False
+`);
   const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
     MOZ_CRASHREPORTER_DISABLE: "1" };
-  delete env.LC_ALL;
-  delete env.LANGUAGE;
+  // Nothing of the desktop around: Orca's settings come from the new home,
+  // the browser draws on the test's own display, and the accessibility bus
+  // is the one that the test's session bus starts.
+  for (const name of ["LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "XDG_CONFIG_HOME",
+    "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"])
+    delete env[name];
   return env;
 }
 
@@ -295,7 +312,39 @@ const button = [again,
   { key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(7), product(0), ok] },
 ];
 
+// Orca allows one copy of itself a user (it counts them with pgrep), so
+// this test waits for any other that runs, whose lock is an abstract
+// socket, gone with its process however that ends. An Orca that runs then
+// is not a test's, and this test cannot start its own beside it.
+async function alone() {
+  const lock = net.createServer().unref();
+  for (const give_up = Date.now() + 150000; ;) {
+    try {
+      await new Promise((resolve, reject) => lock.once("error", reject).listen(`\0pole-orca-${os.userInfo().uid}`, resolve));
+      break;
+    } catch (e) {
+      if (e.code !== "EADDRINUSE" || Date.now() > give_up)
+        throw new Error(`another of these tests still runs after 150 s (${e.code})`);
+      await pause(500);
+    }
+  }
+  const orcas = () => {
+    try {
+      return execFileSync("pgrep", ["-u", String(os.userInfo().uid), "-x", "orca"], { encoding: "utf8" }).trim();
+    } catch {
+      return "";
+    }
+  };
+  // The last test's Orca may not be reaped yet.
+  for (const give_up = Date.now() + 5000; orcas() && Date.now() < give_up;)
+    await pause(200);
+  if (orcas())
+    throw new Error(`Orca already runs for this user (pid ${orcas().replace(/\n/g, ", ")}), and not for a test: ` +
+      "Orca allows one a user, so this test cannot start its own; run it when that Orca has ended, or as another user");
+}
+
 async function test() {
+  await alone();
   if (logPath)
     fs.rmSync(logPath, { force: true });
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "pole-orca-"));
@@ -308,8 +357,7 @@ async function test() {
       bus.stdout.once("data", (d) => resolve(String(d).split("\n")[0])));
     execFileSync("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"], { env });
     speech = new Speech(env, tmp);
-    await speech.until(0, (h) => h.some((x) => x.text === "Screen reader on."),
-      "Orca's start (is another Orca running for this user?)");
+    await speech.until(0, (h) => h.some((x) => x.text === "Screen reader on."), "Orca's start");
     launch(env, tmp, "file://" + path.resolve(pagePath));
     for (const [name, steps] of [["the README's session", readme], ["1 and 7x", letter],
       ["Ctrl+D", ctrlD], ["Konec vstupu", button]])

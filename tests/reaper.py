@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""Runs a test that starts programs of its own, and ends them all with it.
+
+    reaper.py SECONDS COMMAND [ARG...]
+
+A browser's helpers, a display, a session bus and the services that it
+starts, a screen reader: some of them leave their parent on purpose, as
+daemons do, and would then belong to the system's first process, which on
+some machines reaps nothing. Here they belong to this process instead, a
+subreaper. COMMAND runs with HOME and TMPDIR in a new folder, and without
+the desktop's display, session bus, sound or accessibility bus, so that
+nothing of the test shows, sounds or lands on the machine. When it ends,
+or after SECONDS, or when this process is asked to end (SIGINT, SIGTERM),
+COMMAND is asked to end; then all that is left of it is asked, and after a
+grace made, to end, and is reaped, and the folder is removed. The exit
+status is COMMAND's, or 124 if it ran out of time.
+"""
+import ctypes
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+
+PR_SET_CHILD_SUBREAPER = 36
+# What would lead to the desktop around the test, or to the user's own
+# folders: HOME stands for those.
+DESKTOP = ["DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
+           "PULSE_SERVER", "PIPEWIRE_REMOTE", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+           "XDG_CACHE_HOME", "XDG_STATE_HOME"]
+GRACE = 5.0  # seconds for a program to end once asked
+asked = False
+
+
+def ask(signum, frame):
+    global asked
+    asked = True
+
+
+def children():
+    """The processes whose parent this one is now."""
+    me, found = os.getpid(), []
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat", "rb") as f:
+                stat = f.read()
+        except (OSError, ValueError):
+            continue
+        # After the name, which may hold spaces and parentheses itself.
+        if int(stat[stat.rindex(b")") + 2:].split()[1]) == me:
+            found.append(int(entry))
+    return found
+
+
+def reap():
+    """Reaps the children that have ended: {pid: wait status}."""
+    ended = {}
+    while True:
+        try:
+            pid, status = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return ended
+        if pid == 0:
+            return ended
+        ended[pid] = status
+
+
+def end_all():
+    """Ends every child, those that come to this process meanwhile too."""
+    first = {}
+    while True:
+        reap()
+        left = children()
+        if not left:
+            return
+        now = time.monotonic()
+        for pid in left:
+            first.setdefault(pid, now)
+            try:
+                os.kill(pid, signal.SIGKILL if now - first[pid] > GRACE else signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        time.sleep(0.1)
+
+
+def main():
+    seconds, command = float(sys.argv[1]), sys.argv[2:]
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        sys.exit(f"reaper.py: no subreaper: {os.strerror(ctypes.get_errno())}")
+    signal.signal(signal.SIGINT, ask)
+    signal.signal(signal.SIGTERM, ask)
+    folder = tempfile.mkdtemp(prefix="pole-test-")
+    try:
+        env = {k: v for k, v in os.environ.items() if k not in DESKTOP}
+        env.update(HOME=os.path.join(folder, "home"), TMPDIR=os.path.join(folder, "tmp"))
+        for d in (env["HOME"], env["TMPDIR"]):
+            os.mkdir(d, 0o700)
+        pid = os.fork()
+        if pid == 0:
+            for s in (signal.SIGINT, signal.SIGTERM):
+                signal.signal(s, signal.SIG_DFL)
+            try:
+                os.execvpe(command[0], command, env)
+            finally:
+                os._exit(127)
+        deadline, told, status = time.monotonic() + seconds, None, None
+        while status is None:
+            status = reap().get(pid)
+            now = time.monotonic()
+            if told is None and (asked or now > deadline):
+                if not asked:
+                    print(f"reaper.py: {' '.join(command)}: still running after {seconds:.0f} s",
+                          file=sys.stderr)
+                told = now
+                os.kill(pid, signal.SIGTERM)
+            elif told is not None and now - told > GRACE:
+                os.kill(pid, signal.SIGKILL)
+            time.sleep(0.05)
+        end_all()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    if told is not None and not asked:
+        return 124
+    return os.waitstatus_to_exitcode(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status)
+
+
+sys.exit(main())
