@@ -8,8 +8,9 @@
 // file; a run that compiles the wasm in the background, as an older
 // Chromium does; a browser without WebAssembly, which must say that the
 // program could not start; and the page with JavaScript off, which must
-// show no field and speak of none. Each run must end with the status in
-// words, no error box, and the focus on "Spustit znovu". It fails on any
+// show no field and speak of none. While the program waits, the field's
+// label is what it asks; each run must end with the status in words, no
+// error box, and the focus on "Spustit znovu". It fails on any
 // error or breach of the page's policy that the engine or the page
 // reports, any request but the page's own, a policy that allows inline
 // code but the page's own, any WCAG 2.1 A or AA violation that axe-core
@@ -103,6 +104,8 @@ const transcript = (d) => d.evaluate(() => document.querySelector("#terminal > .
 const everything = (d) => d.evaluate(() => document.getElementById("terminal").textContent);
 const focused = (d) => d.evaluate(() => document.activeElement?.id ?? "");
 const field = (d) => d.evaluate(() => document.getElementById("line").value);
+// The field's label: what the program asks while it waits.
+const label = (d) => d.evaluate(() => document.getElementById("line").labels[0].textContent);
 // What get() gives once it gives want, or when patience runs out.
 async function settled(get, want) {
   let got;
@@ -168,6 +171,7 @@ async function expectEnd(d, text, what) {
   expectEqual(end.status, ok, `the status after ${what}`);
   expect(end.errors && end.stderr === "", `an error box after ${what}: ${end.stderr}`);
   expect(end.disabled, `the field is disabled after ${what}`);
+  expectEqual(await label(d), "Vstup programu", `the field's label after ${what}`);
   expectEqual(end.focus, "again", `focus after ${what}`);
 }
 
@@ -191,6 +195,8 @@ async function readme(d, shoot) {
     await waitFor(d, want);
     await pause(settle);
     expectEqual(await transcript(d), want, `nothing more before value ${k}`);
+    expectEqual(await label(d), (k === 1 ? header + prompt(1) : prompt(k)).replace(/\s+/g, " ").trim(),
+      `the field's label before value ${k}`);
     if (k === 3 && shoot) {
       await screenshots(d, "-running");
       if (d.canEmulateMedia)

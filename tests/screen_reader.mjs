@@ -1,10 +1,12 @@
-// The web page as a blind learner hears it: Orca, a real screen reader,
-// reads the page in Firefox or Chromium, keys are typed at the X display as
-// a person types them, and what Orca says, from its speech log, is the
-// test. The sessions, each a run, each after Enter on "Spustit znovu":
-// the README's values one at a time; 1 and then 7x, where prompts 3 to 5
-// and both results come at once; 4, then 5 and Ctrl+D, then Ctrl+D in the
-// empty field; 3, then 4 and "Konec vstupu" from the keyboard. In each:
+// The web page as a blind or a deaf-blind learner meets it: Orca, a real
+// screen reader, reads the page in Firefox or Chromium, keys are typed at
+// the X display as a person types them, and what Orca says and shows on a
+// braille display, from its log, is the test. The sessions, each a run,
+// each after Enter on "Spustit znovu": the README's values one at a time,
+// each read for longer than Orca shows a message, and then the results
+// read again; 1 and then 7x, where prompts 3 to 5 and both results come at
+// once; 4, then 5 and Ctrl+D, then Ctrl+D in the empty field; 3, then 4
+// and "Konec vstupu" from the keyboard. In each:
 //
 //   - the header and the first prompt are heard before anything is typed;
 //   - each later prompt once, when it appears, and no text twice;
@@ -13,7 +15,14 @@
 //   - nothing but the new text in each announcement: no label before it;
 //   - nothing that was said is cut off by anything but a key;
 //   - at the end, Orca's focus is "Spustit znovu", where the page puts it
-//     (browser.mjs checks the page's side), and stays there.
+//     (browser.mjs checks the page's side), and stays there;
+//   - the braille display shows the prompt while the program waits for
+//     its value, for as long as the learner waits, then the prompt and the
+//     value as it is typed, and at the end the results and the status in
+//     order;
+//   - after the README's session, Up reads the results and the status
+//     again, on the braille display too, and Tab comes back to "Spustit
+//     znovu".
 //
 //   reaper.py SECONDS xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
 //
@@ -36,11 +45,11 @@ const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.ur
 const fill = (text, value) => text.replace("%d", value).trim();
 const header = fill(texts.header), prompt = (k) => fill(texts.prompt, k);
 const sum = (n) => fill(texts.sum, n), product = (n) => fill(texts.product, n);
-const field = "Vstup programu entry";
 // How long a step waits for what it should hear, and how long Orca must
 // then stay silent, long enough for a late event and the live regions'
-// tenth of a second.
-const patience = 15000, quiet = 700;
+// tenth of a second. A learner who reads slowly waits past the time for
+// which Orca shows a message on the braille display, 5 s by default.
+const patience = 15000, quiet = 700, slow = 6500;
 
 const { expect, pause, finish } = checks(engine);
 
@@ -110,15 +119,17 @@ async function end(child) {
   }
 }
 
-// Orca's speech, as it comes: Orca writes its log through a terminal, which
-// it then writes a line at a time, where a file would be written only as
-// Orca ends. Each record starts with a time; one that speaks is
-// SPEECH OUTPUT: '...', and it is the echo of a key when "Presenting
-// keyboard event" came just before it. "Interrupting presentation" is where
-// real speech would be cut off.
-class Speech {
+// Orca's speech and braille, as they come: Orca writes its log through a
+// terminal, which it then writes a line at a time, where a file would be
+// written only as Orca ends. Each record starts with a time; one that
+// speaks is SPEECH OUTPUT: '...', and it is the echo of a key when
+// "Presenting keyboard event" came just before it. "Interrupting
+// presentation" is where real speech would be cut off. BRAILLE LINE: '...'
+// is what the braille display shows from then on.
+class Orca {
   constructor(env, tmp) {
     this.heard = [];
+    this.shown = [];
     this.log = "";
     this.echo = false;
     const pidFile = path.join(tmp, "orca.pid");
@@ -142,6 +153,11 @@ class Speech {
   }
 
   record(body) {
+    const line = body.match(/^BRAILLE LINE:\s+'([^]*)'\s*$/);
+    if (line) {
+      this.shown.push(line[1]);
+      return;
+    }
     const m = body.match(/^SPEECH OUTPUT: '([^]*)' ?\{'established'/);
     if (m) {
       this.heard.push({ kind: this.echo ? "echo" : "said", text: m[1].replace(/\s+/g, " ").trim() });
@@ -173,9 +189,26 @@ class Speech {
       }
       await pause(50);
     }
-    for (let n = -1; n !== this.heard.length; await pause(quiet))
-      n = this.heard.length;
+    await this.quiet();
     return this.heard.slice(from);
+  }
+
+  // Until Orca has said and shown nothing new for a while.
+  async quiet() {
+    const count = () => this.heard.length + this.shown.length;
+    for (let n = -1; n !== count(); await pause(quiet))
+      n = count();
+  }
+
+  get display() {
+    return this.shown[this.shown.length - 1] ?? "";
+  }
+
+  // Waits until the braille display shows want, and says whether it did.
+  async shows(want) {
+    for (const give_up = Date.now() + patience; !this.display.includes(want) && Date.now() < give_up;)
+      await pause(50);
+    return this.display.includes(want);
   }
 
   show(from) {
@@ -206,30 +239,45 @@ function program(heard) {
   return heard.filter((h) => h.kind === "said").flatMap((h) => h.text.match(pieces) ?? []);
 }
 
-// A step's keys as a person types them, into whatever has the focus: its
-// text, then its key.
-function typing(env, step) {
-  if (step.type)
-    execFileSync("xdotool", ["type", "--delay", "80", "--", step.type], { env });
-  if (step.key)
-    execFileSync("xdotool", ["key", step.key], { env });
-}
+// Keys as a person types them, into whatever has the focus.
+const type = (env, text) => execFileSync("xdotool", ["type", "--delay", "80", "--", text], { env });
+const press = (env, key) => execFileSync("xdotool", ["key", key], { env });
 const keysOf = (step) => [step.type && JSON.stringify(step.type), step.key].filter(Boolean).join(" ");
 
-// One run: each step is what is typed, and the program's texts that must
-// then be heard, in order; the first step is the run's start.
-async function session(speech, env, name, steps) {
+// One run: each step is what is typed, then a key, and the program's texts
+// that must then be heard, in order, and the prompt whose value the program
+// then waits for in the field, if it does; the first step is the run's
+// start. With slow, the learner reads each prompt for longer than Orca
+// shows a message before typing its value. The braille display shows that
+// prompt while the program waits, that prompt and the value while it is
+// typed, and both results and the status when the run ends.
+async function session(speech, env, name, steps, wait = 0) {
   const all = [], typed = [];
-  let from = speech.heard.length;
+  let from = speech.heard.length, asks = null, shownFrom = speech.shown.length;
   for (const [k, step] of steps.entries()) {
-    typing(env, step);
-    if (step.type)
-      typed.push(step.type);
     const where = `${name}, ${k === 0 ? "at the start" : `after ${keysOf(step)}`}`;
+    if (asks !== null) {
+      // Without the wait, once Orca's own messages ("Focus mode") are gone.
+      await pause(wait);
+      expect(wait ? speech.display.includes(prompt(asks)) : await speech.shows(prompt(asks)),
+        `${name}: the braille display, waiting for value ${asks}: ${JSON.stringify(speech.display)}`);
+    }
+    if (step.type) {
+      type(env, step.type);
+      typed.push(step.type);
+      const line = `${prompt(asks)} ${step.type}`;
+      expect(asks === null || await speech.shows(line),
+        `${name}: the braille display while ${JSON.stringify(step.type)} is typed, not ${JSON.stringify(line)}: ` +
+        JSON.stringify(speech.display));
+    }
+    shownFrom = speech.shown.length;
+    if (step.key)
+      press(env, step.key);
     // A run's start is known from the field's focus, even if nothing else
     // is heard.
     const heard = await speech.until(from, (h) => step.hear.every((p) => program(h).includes(p)), where,
-      (h) => k > 0 || !h.some((x) => x.text?.startsWith(field)));
+      () => k > 0 || !speech.focus?.endsWith(" entry"));
+    asks = step.asks ?? null;
     from += heard.length;
     const got = program(heard);
     all.push(...got);
@@ -264,6 +312,33 @@ async function session(speech, env, name, steps) {
   expect(JSON.stringify(all.slice(-3)) === JSON.stringify(last),
     `${name}: the results in order and then the status, last: want ${JSON.stringify(last)}, heard ${JSON.stringify(all)}`);
   expect(speech.focus === "Spustit znovu push button", `${name}: Orca's focus at the end: ${speech.focus}`);
+  const ending = last.join(" ");
+  expect(speech.shown.slice(shownFrom).some((s) => s.replace(/\s+/g, " ").includes(ending)),
+    `${name}: the braille display at the end, not ${JSON.stringify(ending)}: ${JSON.stringify(speech.shown.slice(shownFrom))}`);
+}
+
+// The results and the status read again from the keyboard once Orca's
+// message is gone: in browse mode, where the end leaves Orca, Up reads the
+// lines above "Spustit znovu" one by one, on the braille display too.
+// Then Tab brings the focus back to "Spustit znovu".
+async function readAgain(speech, env, results) {
+  await pause(slow);
+  const lines = [];
+  for (let n = 0; n < 6 && !speech.display.replace(/\s+/g, " ").includes(results[0]); n++) {
+    press(env, "Up");
+    await speech.quiet();
+    lines.push(speech.display);
+  }
+  // In the page's order, as Down would read them.
+  const text = [...lines].reverse().join(" ").replace(/\s+/g, " ");
+  const at = results.map((r) => text.indexOf(r));
+  expect(at.every((i, j) => i >= 0 && (j === 0 || i > at[j - 1])),
+    `the results and the status read again with Up: ${JSON.stringify(lines)}`);
+  for (let n = 0; n < 3 && speech.focus !== "Spustit znovu push button"; n++) {
+    press(env, "Tab");
+    await speech.quiet();
+  }
+  expect(speech.focus === "Spustit znovu push button", `Tab after reading again: Orca's focus is ${speech.focus}`);
 }
 
 function launch(env, tmp, url) {
@@ -287,27 +362,27 @@ function launch(env, tmp, url) {
 }
 
 const readme = [
-  { hear: [header, prompt(1)] },
-  { type: "3", key: "Return", hear: [prompt(2)] },
-  { type: "-7", key: "Return", hear: [prompt(3)] },
-  { type: "12", key: "Return", hear: [prompt(4)] },
-  { type: "+4", key: "Return", hear: [prompt(5)] },
+  { hear: [header, prompt(1)], asks: 1 },
+  { type: "3", key: "Return", hear: [prompt(2)], asks: 2 },
+  { type: "-7", key: "Return", hear: [prompt(3)], asks: 3 },
+  { type: "12", key: "Return", hear: [prompt(4)], asks: 4 },
+  { type: "+4", key: "Return", hear: [prompt(5)], asks: 5 },
   { type: "2", key: "Return", hear: [sum(14), product(-2016), ok] },
 ];
 // Each later run starts with Enter on "Spustit znovu", where the last
 // run ended.
-const again = { key: "Return", hear: [header, prompt(1)] };
+const again = { key: "Return", hear: [header, prompt(1)], asks: 1 };
 const letter = [again,
-  { type: "1", key: "Return", hear: [prompt(2)] },
+  { type: "1", key: "Return", hear: [prompt(2)], asks: 2 },
   { type: "7x", key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(8), product(0), ok] },
 ];
 const ctrlD = [again,
-  { type: "4", key: "Return", hear: [prompt(2)] },
-  { type: "5", key: "ctrl+d", hear: [] },
+  { type: "4", key: "Return", hear: [prompt(2)], asks: 2 },
+  { type: "5", key: "ctrl+d", hear: [], asks: 2 },
   { key: "ctrl+d", hear: [prompt(3), prompt(4), prompt(5), sum(9), product(0), ok] },
 ];
 const button = [again,
-  { type: "3", key: "Return", hear: [prompt(2)] },
+  { type: "3", key: "Return", hear: [prompt(2)], asks: 2 },
   { type: "4", key: "Tab", hear: [] },
   { key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(7), product(0), ok] },
 ];
@@ -356,11 +431,12 @@ async function test() {
     env.DBUS_SESSION_BUS_ADDRESS = await new Promise((resolve) =>
       bus.stdout.once("data", (d) => resolve(String(d).split("\n")[0])));
     execFileSync("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"], { env });
-    speech = new Speech(env, tmp);
+    speech = new Orca(env, tmp);
     await speech.until(0, (h) => h.some((x) => x.text === "Screen reader on."), "Orca's start");
     launch(env, tmp, "file://" + path.resolve(pagePath));
-    for (const [name, steps] of [["the README's session", readme], ["1 and 7x", letter],
-      ["Ctrl+D", ctrlD], ["Konec vstupu", button]])
+    await session(speech, env, "the README's session", readme, slow);
+    await readAgain(speech, env, [sum(14), product(-2016), ok]);
+    for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Konec vstupu", button]])
       await session(speech, env, name, steps);
   } finally {
     await speech?.stop();
