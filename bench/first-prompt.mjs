@@ -13,12 +13,12 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { launch } from "../tests/engines.mjs";
+import { launch } from "../tests/web/engines.mjs";
+import { header, prompt } from "../tests/web/texts.mjs";
 import { moduleOf, seal } from "../web/page.mjs";
 
 const [pagePath, warmLoads, coldLoads, ...engineArgs] = process.argv.slice(2);
-const texts = JSON.parse(fs.readFileSync(new URL("../tests/dialogue.json", import.meta.url), "utf8"));
-const firstPrompt = texts.header + texts.prompt.replace("%d", 1);
+const firstPrompt = header + prompt(1);
 const page = fs.readFileSync(pagePath, "utf8");
 const module = moduleOf(page);
 

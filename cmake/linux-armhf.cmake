@@ -3,4 +3,6 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(triple arm-linux-gnueabihf)
 set(qemu qemu-arm)
+# Debian's armhf toolchain has no rcrt1.o, and so no static PIE.
+set(POLE_STATIC_PIE OFF CACHE BOOL "With POLE_STATIC, a static PIE, which keeps ASLR")
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,18 +1,28 @@
 # What a release of pole is, each fact said once: its version, its one-line
-# description, and its artefacts, each beside the preset that builds it
-# ("source" is git archive's tarball). The top CMakeLists.txt includes it,
-# and CPack takes the version and the description from there. Run as a
-# script, it prints the facts a line each, for packaging/release,
-# packaging/check-release and the test that holds the documents to them:
+# description, the oldest C library that its packages run on, and its
+# artefacts, each beside the preset that builds it ("source" is git
+# archive's tarball), with what it unpacks into and where its program is
+# there. The top CMakeLists.txt includes it, and CPack takes the version and
+# the description from there; so do the document checks (tests/documents).
+# Run as a script, it prints the facts a line each, for release/build and
+# release/check:
 #
 #   cmake -P packaging/facts.cmake
 #   version 1.0
 #   description sum and product of five whole numbers, asked for in Czech
-#   artefact windows pole-1.0-x86_64-windows.zip
+#   glibc 2.34
+#   artefact windows pole-1.0-x86_64-windows.zip pole-1.0-x86_64-windows pole.exe
 #   ...
+#
+# An artefact's line is its preset, its file, what it unpacks into and its
+# program's path there: a zip or a tarball holds one folder named as it is
+# less .zip or .tar.gz, a package unpacks into a root (/), and the page is
+# not unpacked (-) but is the program itself; the source has none (-).
 
 set(POLE_VERSION 1.0)
 set(POLE_DESCRIPTION "sum and product of five whole numbers, asked for in Czech")
+# The newest GLIBC_ symbol version that the packages' program needs.
+set(POLE_GLIBC 2.34)
 set(POLE_ARTEFACTS
   windows       pole-${POLE_VERSION}-x86_64-windows.zip
   linux-x86_64  pole-${POLE_VERSION}-x86_64-linux.tar.gz
@@ -26,13 +36,35 @@ set(POLE_ARTEFACTS
   web           pole-${POLE_VERSION}.html
   source        pole-${POLE_VERSION}.tar.gz)
 
+# The same, an artefact a line in the printed form: POLE_ARTEFACT_LINES.
+set(POLE_ARTEFACT_LINES "")
+set(artefacts ${POLE_ARTEFACTS})
+while(artefacts)
+  list(POP_FRONT artefacts preset file)
+  set(folder -)
+  set(program -)
+  if(file MATCHES "^(.*)\\.(zip|tar\\.gz)$")
+    set(folder ${CMAKE_MATCH_1})
+  elseif(file MATCHES "\\.(deb|rpm)$")
+    set(folder /)
+  endif()
+  if(file MATCHES "\\.zip$")
+    set(program pole.exe)
+  elseif(file MATCHES "\\.tar\\.gz$" AND NOT preset STREQUAL "source")
+    set(program pole)
+  elseif(file MATCHES "\\.(deb|rpm)$")
+    set(program usr/bin/pole)
+  elseif(file MATCHES "\\.html$")
+    set(program ${file})
+  endif()
+  list(APPEND POLE_ARTEFACT_LINES "${preset} ${file} ${folder} ${program}")
+endwhile()
+
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  set(lines "version ${POLE_VERSION}\ndescription ${POLE_DESCRIPTION}\n")
-  set(artefacts ${POLE_ARTEFACTS})
-  while(artefacts)
-    list(POP_FRONT artefacts preset file)
-    string(APPEND lines "artefact ${preset} ${file}\n")
-  endwhile()
+  set(lines "version ${POLE_VERSION}\ndescription ${POLE_DESCRIPTION}\nglibc ${POLE_GLIBC}\n")
+  foreach(line IN LISTS POLE_ARTEFACT_LINES)
+    string(APPEND lines "artefact ${line}\n")
+  endforeach()
   # message() would write to standard error.
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${lines}")
 endif()

@@ -25,19 +25,17 @@ import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
 import { createRequire } from "node:module";
-import { checks, endedWell as ok } from "./checks.mjs";
+import { checks } from "./checks.mjs";
 import { launch } from "./engines.mjs";
-import { policyOf } from "../web/page.mjs";
+import { cannotStart, endedWell as ok, header, idle, product, prompt, sum } from "./texts.mjs";
+import { policyOf } from "../../web/page.mjs";
 
 const [engine, browser, pagePath, shots, driver] = process.argv.slice(2);
-const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));
 const patience = 10000;
 // Long enough that a page that went on without waiting would have shown
 // its next prompt.
 const settle = 300;
-const prompt = (k) => texts.prompt.replace("%d", k);
-const header = texts.header;
-const results = (sum, product) => texts.sum.replace("%d", sum) + texts.product.replace("%d", product);
+const results = (s, p) => sum(s) + product(p);
 
 const { expect, expectEqual, pause, finish } = checks(engine);
 
@@ -171,7 +169,7 @@ async function expectEnd(d, text, what) {
   expectEqual(end.status, ok, `the status after ${what}`);
   expect(end.errors && end.stderr === "", `an error box after ${what}: ${end.stderr}`);
   expect(end.disabled, `the field is disabled after ${what}`);
-  expectEqual(await label(d), "Vstup programu", `the field's label after ${what}`);
+  expectEqual(await label(d), idle, `the field's label after ${what}`);
   expectEqual(end.focus, "again", `focus after ${what}`);
 }
 
@@ -304,7 +302,7 @@ async function withoutWebAssembly(d, url) {
     delete window.WebAssembly;
   });
   await d.goto(url);
-  const failed = "Program se v tomto prohlížeči nepodařilo spustit.";
+  const failed = cannotStart;
   const seen = await settled(() => d.evaluate(() => ["status", "said"].map(
     (id) => document.getElementById(id).textContent).join(" | ")), `${failed} | ${failed}`);
   expectEqual(seen, `${failed} | ${failed}`, "the status and what a screen reader hears, without WebAssembly");

@@ -2,7 +2,7 @@
 // interface, so that one description of a session serves them all:
 // Chromium and Firefox through puppeteer-core, and WebKit, as WebKitGTK's
 // MiniBrowser (Safari's engine, not Safari), through WebKitWebDriver, which
-// puppeteer cannot drive. Shared by tests/browser.mjs and bench/first-prompt.mjs.
+// puppeteer cannot drive. Shared by browser.mjs and bench/first-prompt.mjs.
 //
 //   const b = await launch("chromium"|"firefox"|"webkit", { browser, driver,
 //     javascript, problem });
@@ -28,7 +28,6 @@ import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 import { Builder, By, Key } from "selenium-webdriver";
 
@@ -102,57 +101,6 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
       fs.rmSync(userDataDir, { recursive: true, force: true });
     },
   };
-}
-
-// The top left width × height pixels of a PNG of 8-bit RGB or RGBA, as a
-// PNG of its own.
-function topLeft(png, width, height) {
-  const chunks = [];
-  for (let at = 8; at < png.length;) {
-    const size = png.readUInt32BE(at);
-    chunks.push([png.toString("latin1", at + 4, at + 8), png.subarray(at + 8, at + 8 + size)]);
-    at += 12 + size;
-  }
-  const ihdr = chunks.find(([type]) => type === "IHDR")[1];
-  const [w, depth, color] = [ihdr.readUInt32BE(0), ihdr[8], ihdr[9]];
-  if (depth !== 8 || (color !== 2 && color !== 6))
-    throw new Error("not a PNG of 8-bit RGB or RGBA");
-  const bpp = color === 6 ? 4 : 3, stride = w * bpp;
-  const data = zlib.inflateSync(Buffer.concat(chunks.filter(([type]) => type === "IDAT").map(([, d]) => d)));
-  // Each row undone from its filter, against the row above it.
-  const out = Buffer.alloc(height * (1 + width * bpp));
-  let above = Buffer.alloc(stride);
-  for (let y = 0; y < height; y++) {
-    const filter = data[y * (stride + 1)], row = Buffer.from(data.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let x = 0; x < stride; x++) {
-      const a = x >= bpp ? row[x - bpp] : 0, b = above[x], c = x >= bpp ? above[x - bpp] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      row[x] += [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-    }
-    row.copy(out, y * (1 + width * bpp) + 1, 0, width * bpp);
-    above = row;
-  }
-  const header = Buffer.from(ihdr);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  const chunk = (type, body) => {
-    const length = Buffer.alloc(4), crc = Buffer.alloc(4);
-    length.writeUInt32BE(body.length);
-    crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(type, "latin1"), body])));
-    return Buffer.concat([length, Buffer.from(type, "latin1"), body, crc]);
-  };
-  return Buffer.concat([png.subarray(0, 8), chunk("IHDR", header), chunk("IDAT", zlib.deflateSync(out)),
-    chunk("IEND", Buffer.alloc(0))]);
-}
-
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++)
-      crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-  }
-  return ~crc >>> 0;
 }
 
 // A port that nothing listens on now, for the driver to take.
@@ -278,23 +226,20 @@ async function webkitEngine({ browser, driver, javascript = true }) {
         await resize(width, height);
     },
     // The whole page, as tall as it is: the driver takes only what the
-    // window shows.
+    // window shows. A frame stands at the window's top left, and the shot
+    // is of the whole window, which holds it whole and is no narrower than
+    // minWidth: WebKitGTK's own shot of an element leaves its top black.
     async screenshot(file) {
       const [width, height] = size;
       const tall = Math.max(height, await session.executeScript("return document.documentElement.scrollHeight"));
       await this.viewport(width, tall);
-      // The frame stands at the window's top left, and the window holds
-      // it whole. WebKitGTK's own shot of an element leaves its top black.
       if (framed)
         await resize(Math.max(width, minWidth), tall);
       await session.executeScript("scrollTo(0, 0)");
       await painted();
-      let shot = Buffer.from(await session.takeScreenshot(), "base64");
-      if (framed) {
-        shot = topLeft(shot, width, tall);
+      fs.writeFileSync(file, Buffer.from(await session.takeScreenshot(), "base64"));
+      if (framed)
         await resize(1280, 800);
-      }
-      fs.writeFileSync(file, shot);
       await this.viewport(width, height);
     },
     async close() {

@@ -26,7 +26,7 @@ import time
 
 TIMEOUT = 30.0  # wine may take seconds to start its console
 WIDTH = 200  # wider than any line of the dialogue, which would wrap
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "dialogue.json"), encoding="utf-8") as f:
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialogue.json"), encoding="utf-8") as f:
     TEXTS = json.load(f)
 CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z])|\x1b\][^\x07]*\x07|[\x00-\x1f]|[^\x00-\x1f\x1b]+")
 
@@ -89,7 +89,8 @@ def read_until(fd, want, screen):
         except OSError:  # EIO: the program has gone
             chunk = b""
         if not chunk:
-            fail(f"ended before {want!r}", screen)
+            status = ended(CHILD, TIMEOUT)
+            fail(f"ended before {want!r}, wait status {status!r}", screen)
         screen.feed(chunk)
 
 
@@ -124,7 +125,9 @@ def main():
     in_cmd = sys.argv[1] == "--cmd"
     wine, exe = sys.argv[-2:]
     command = [wine, "cmd", "/c", os.path.basename(exe)] if in_cmd else [wine, exe]
+    global CHILD
     pid, fd = pty.fork()
+    CHILD = pid
     if pid == 0:
         os.chdir(os.path.dirname(os.path.abspath(exe)))
         attrs = termios.tcgetattr(0)

@@ -2,7 +2,10 @@
 #include "dialogue.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The tables write stdout to a file; here it is a pipe, as in pole | tee.
 TEST(Pipe, TypicalRunByteForByte)
@@ -58,16 +61,29 @@ TEST(Pipe, ArgumentsChangeNothing)
 // its white space and digits are the C locale's in every locale.
 static const char grouping_locale[] = "en_US.UTF-8";
 
+// The build makes the locale in LOCALES, where glibc finds it by LOCPATH.
+// Whether it loads is asked in a child: glibc keeps what it made of LOCPATH
+// for the rest of the process, which LeakSanitizer would call a leak.
+static bool locale_loads(const char *name)
+{
+	pid_t pid = fork();
+
+	if (pid == 0) {
+		setenv("LOCPATH", LOCALES, 1);
+		_exit(newlocale(LC_ALL_MASK, name, nullptr) != nullptr ? 0 : 1);
+	}
+	int status = 0;
+	return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+	       WEXITSTATUS(status) == 0;
+}
+
 TEST(Pipe, EnvironmentChangesNothing)
 {
-	locale_t l = newlocale(LC_ALL_MASK, grouping_locale, nullptr);
-	if (l == nullptr)
-		GTEST_SKIP() << "no locale " << grouping_locale
-			     << " (localedef -i en_US -f UTF-8 en_US.UTF-8 makes it)";
-	freelocale(l);
-	const std::vector<std::string> env = {std::string("LC_ALL=") + grouping_locale,
-					      std::string("LANG=") + grouping_locale,
-					      "POSIXLY_CORRECT=1"};
+	ASSERT_TRUE(locale_loads(grouping_locale))
+		<< "no locale " << grouping_locale << " in " << LOCALES;
+	const std::vector<std::string> env = {
+		std::string("LOCPATH=") + LOCALES, std::string("LC_ALL=") + grouping_locale,
+		std::string("LANG=") + grouping_locale, "POSIXLY_CORRECT=1"};
 	expect_cases({{"100 100 100 100 100", "500", "1410065408"}, {"1,000 2 3 4 5", "1", "0"}},
 		     POLE, {.env = env});
 }

@@ -90,14 +90,16 @@ static std::string slurp(int fd)
 }
 
 // Every descriptor the harness opens is close-on-exec: a child that held a
-// pipe's writing end could keep its own input from ever ending.
+// pipe's writing end could keep its own input from ever ending. A file is
+// gone from TMPDIR as soon as it is open.
 static void temp_fd(Fd &fd)
 {
-	char name[] = "/tmp/pole-test-XXXXXX";
+	const char *dir = std::getenv("TMPDIR");
+	std::string name = std::string(dir && *dir ? dir : "/tmp") + "/pole-test-XXXXXX";
 
-	fd.reset(mkostemp(name, O_CLOEXEC));
+	fd.reset(mkostemp(name.data(), O_CLOEXEC));
 	check(fd.get() >= 0, "mkostemp");
-	unlink(name);
+	unlink(name.c_str());
 }
 
 static void make_pipe(Fd &rd, Fd &wr)

@@ -1,11 +1,8 @@
 // What the browser tests share: checks that tell each failure as it comes
-// and count them, and the end of a test, which fails if any did; and the
-// page's status after a run that ended well.
+// and count them, and the end of a test, which fails if any did.
 //
 //   const { expect, expectEqual, pause, finish } = checks(name);
 //   await finish(test);   // runs test, tells "name: ok" or the count, exits
-export const endedWell = "Program skončil bez chyby (návratová hodnota 0).";
-
 export function checks(name) {
   let failures = 0;
   const expect = (good, what) => {

@@ -37,14 +37,15 @@ import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { checks, endedWell as ok } from "./checks.mjs";
+import { checks } from "./checks.mjs";
 import { chromiumArgs } from "./engines.mjs";
+import * as texts from "./texts.mjs";
 
 const [engine, browser, pagePath, logPath] = process.argv.slice(2);
-const texts = JSON.parse(fs.readFileSync(new URL("dialogue.json", import.meta.url), "utf8"));
-const fill = (text, value) => text.replace("%d", value).trim();
-const header = fill(texts.header), prompt = (k) => fill(texts.prompt, k);
-const sum = (n) => fill(texts.sum, n), product = (n) => fill(texts.product, n);
+// The texts as Orca says them, with no white space at either end.
+const header = texts.header.trim(), prompt = (k) => texts.prompt(k).trim();
+const sum = (n) => texts.sum(n).trim(), product = (n) => texts.product(n).trim();
+const ok = texts.endedWell;
 // How long a step waits for what it should hear, and how long Orca must
 // then stay silent, long enough for a late event and the live regions'
 // tenth of a second. A learner who reads slowly waits past the time for
@@ -232,7 +233,8 @@ class Orca {
 // The program's texts, with any number for their %d, and the page's status
 // at the end of a run, however it ended.
 const escaped = (text) => text.trim().replace(/[.*+?^${}()|[\]\\]/g, "\\$&").replace("%d", "-?\\d+");
-const pieces = new RegExp([texts.header, texts.prompt, texts.sum, texts.product].map(escaped)
+const { dialogue } = texts;
+const pieces = new RegExp([dialogue.header, dialogue.prompt, dialogue.sum, dialogue.product].map(escaped)
   .concat("Program skončil[^.]*\\.").join("|"), "g");
 // Those texts in what was said, in order.
 function program(heard) {

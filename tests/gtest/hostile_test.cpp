@@ -1,24 +1,10 @@
-// Input no person would type: huge.
+// Input no person would type: huge numbers. A mebibyte of white space is a
+// row of tables/signs_and_white_space.txt, which every build runs.
 #include "dialogue.h"
 
 #include <gtest/gtest.h>
 
 static const std::size_t mib = std::size_t{1} << 20;
-
-static std::string white_space(std::size_t size)
-{
-	const std::string kinds = " \t\n\v\f\r";
-	std::string s(size, ' ');
-
-	for (std::size_t i = 0; i < size; i++)
-		s[i] = kinds[i % kinds.size()];
-	return s;
-}
-
-TEST(Hostile, MebibyteOfWhiteSpaceFirst)
-{
-	expect_clean(run(POLE, {.input = white_space(mib) + "1 2 3 4 5"}), dialogue("15", "120"));
-}
 
 TEST(Hostile, MillionDigitNumbers)
 {

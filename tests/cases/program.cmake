@@ -1,0 +1,148 @@
+# What the table and each case share: the program under test, run with its
+# streams in files and all its input at once, and its bytes compared with
+# the dialogue's texts. Included by table.cmake and the cases beside it,
+# each named as its test, Cases.<name>, and run as
+#
+#   cmake -DPROG=pole -DWORK=prefix [-DEMULATOR=wine64] [-DCRLF=1]
+#         [-DKIND=Linux|Windows|Node] -P tests/cases/<name>.cmake
+#
+# PROG is the program, WORK where its input and output go (WORK.in,
+# WORK.out, WORK.err), EMULATOR what runs it, if anything does (a command
+# with its arguments), CRLF set where its line breaks are CRLF, and KIND
+# the system that the program is built for, where a case differs by it. A
+# mismatch is told and the script goes on; it fails at the end.
+
+if(NOT DEFINED PROG OR NOT DEFINED WORK)
+  message(FATAL_ERROR "PROG and WORK are needed: cmake -DPROG=path/to/pole -DWORK=/tmp/pole-case -P ${CMAKE_SCRIPT_MODE_FILE}")
+endif()
+get_filename_component(WORK "${WORK}" ABSOLUTE)
+# A missing emulator or program would show only as empty output of every
+# run.
+if(EMULATOR)
+  list(GET EMULATOR 0 runner)
+  find_program(found "${runner}" NO_CACHE)
+  if(NOT found)
+    message(FATAL_ERROR "no emulator ${runner}")
+  endif()
+  # Wine keeps what it needs in a prefix, by default in the user's home,
+  # writes its notes to the stderr that the runs compare, and adds menu
+  # entries to the desktop. Given none, it gets a prefix of its own beside
+  # WORK, no notes, and no menus or add-ons to install.
+  get_filename_component(runner "${runner}" NAME)
+  if(runner MATCHES "^wine")
+    if(NOT DEFINED ENV{WINEPREFIX})
+      set(ENV{WINEPREFIX} "${WORK}.wine")
+    endif()
+    if(NOT DEFINED ENV{WINEDEBUG})
+      set(ENV{WINEDEBUG} -all)
+    endif()
+    if(NOT DEFINED ENV{WINEDLLOVERRIDES})
+      set(ENV{WINEDLLOVERRIDES} "winemenubuilder.exe,mscoree,mshtml=")
+    endif()
+  endif()
+elseif(NOT EXISTS "${PROG}")
+  message(FATAL_ERROR "no program ${PROG}")
+endif()
+
+if(CRLF)
+  set(nl "\r\n") # stdio's text mode
+else()
+  set(nl "\n")
+endif()
+
+# Bytes given in hex, written out with \r and \n visible.
+function(show var hex)
+  set(text "")
+  string(LENGTH "${hex}" n)
+  foreach(i RANGE 0 ${n} 2)
+    string(SUBSTRING "${hex}" ${i} 2 byte)
+    if(byte STREQUAL "0d")
+      string(APPEND text "\\r")
+    elseif(byte STREQUAL "0a")
+      string(APPEND text "\\n")
+    elseif(NOT byte STREQUAL "")
+      math(EXPR code "0x${byte}")
+      string(ASCII ${code} c)
+      string(APPEND text "${c}")
+    endif()
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(expect what got want)
+  if(NOT got STREQUAL want)
+    message(SEND_ERROR "${what}\n  want: ${want}\n  got:  ${got}")
+  endif()
+endfunction()
+
+# Compared as hex: a plain file(READ), like execute_process's output
+# variables, would drop the \r of every \r\n.
+function(expect_file what file want)
+  file(READ "${file}" got HEX)
+  string(HEX "${want}" want)
+  if(NOT got STREQUAL want)
+    show(got "${got}")
+    show(want "${want}")
+    expect("${what}" "${got}" "${want}")
+  endif()
+endfunction()
+
+# A run that ended well: stdout as want, nothing on stderr, exit status 0.
+function(expect_clean what status want)
+  expect_file("${what}: stdout" "${WORK}.out" "${want}")
+  expect_file("${what}: stderr" "${WORK}.err" "")
+  expect("${what}: exit status" "${status}" 0)
+endfunction()
+
+# The program's texts, with the line breaks that it writes.
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../dialogue.json" texts)
+function(program_text var key)
+  string(JSON t GET "${texts}" ${key})
+  string(REPLACE "\n" "${nl}" t "${t}")
+  set(${var} "${t}" PARENT_SCOPE)
+endfunction()
+
+# The whole dialogue of a run.
+function(dialogue var sum product)
+  program_text(all header)
+  program_text(prompt prompt)
+  foreach(k RANGE 1 5)
+    string(REPLACE "%d" ${k} p "${prompt}")
+    string(APPEND all "${p}")
+  endforeach()
+  program_text(s sum)
+  program_text(p product)
+  string(REPLACE "%d" "${sum}" s "${s}")
+  string(REPLACE "%d" "${product}" p "${p}")
+  set(${var} "${all}${s}${p}" PARENT_SCOPE)
+endfunction()
+
+# Every run has all its input at once, so one that has not ended after
+# this many seconds never will. It is killed, and the script stops: left to
+# ctest's own deadline, the run would outlive the test and keep its output
+# open, and ctest would wait for that for ever.
+set(patience 60)
+function(ended what status)
+  if(status MATCHES "timeout")
+    message(FATAL_ERROR "${what}: still running after ${patience} s")
+  endif()
+endfunction()
+
+# One run on input, fed from a file or through a pipe, or with stdin from
+# the file given as feed; stdout into the file stdout, stderr into
+# WORK.err. The exit status goes into status.
+function(run input feed stdout)
+  if(feed STREQUAL "pipe")
+    file(WRITE "${WORK}.in" "${input}")
+    set(feed COMMAND "${CMAKE_COMMAND}" -E cat "${WORK}.in")
+  elseif(feed STREQUAL "file")
+    file(WRITE "${WORK}.in" "${input}")
+    set(feed INPUT_FILE "${WORK}.in")
+  else()
+    set(feed INPUT_FILE "${feed}")
+  endif()
+  execute_process(${feed} COMMAND ${EMULATOR} "${PROG}" TIMEOUT ${patience}
+    OUTPUT_FILE "${stdout}" ERROR_FILE "${WORK}.err" RESULT_VARIABLE status)
+  ended("${PROG}" "${status}")
+  set(status "${status}" PARENT_SCOPE)
+endfunction()

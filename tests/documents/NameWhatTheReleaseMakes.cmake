@@ -1,0 +1,73 @@
+# Holds the documents to what the release is (packaging/facts.cmake): every
+# file of the tree that names pole with a version names this one, and names
+# only artefacts that the release makes, the folders that they unpack into,
+# and paths in those; both READMEs offer every artefact and name the oldest
+# C library that the packages run on; the newest entry of the changelog is
+# this version's; the manual's one-line description is the release's. Each
+# place that fails is named.
+include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
+
+set(artefacts "")
+set(folders "")
+foreach(line IN LISTS POLE_ARTEFACT_LINES)
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 1 file)
+  list(GET fields 2 folder)
+  list(APPEND artefacts ${file})
+  list(APPEND folders ${folder})
+endforeach()
+
+# The tree's own files, not what a build or npm put in it.
+file(GLOB files LIST_DIRECTORIES false RELATIVE ${SOURCE} ${SOURCE}/* ${SOURCE}/.ci/*)
+foreach(dir bench cmake man packaging release tests web)
+  file(GLOB_RECURSE more RELATIVE ${SOURCE} ${SOURCE}/${dir}/*)
+  list(APPEND files ${more})
+endforeach()
+list(REMOVE_ITEM files package-lock.json packaging/facts.cmake)
+foreach(f IN LISTS files)
+  # The changelog is history: only its newest entry is this version's.
+  if(f STREQUAL "packaging/changelog")
+    continue()
+  endif()
+  lines_of(lines ${f})
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    string(REGEX MATCHALL "pole[-_ (]+v?[0-9]+(\\.[0-9]+)+[A-Za-z0-9._/-]*" names "${line}")
+    foreach(name IN LISTS names)
+      string(REGEX REPLACE "[./]+$" "" name "${name}")
+      string(REGEX MATCH "[0-9]+(\\.[0-9]+)+" version "${name}")
+      if(NOT version STREQUAL POLE_VERSION)
+        fault("${f}:${n}: ${name}: pole ${version}, not ${POLE_VERSION}")
+        continue()
+      endif()
+      string(REGEX REPLACE "/.*" "" top "${name}")
+      if(NOT name MATCHES "^pole[ (]" AND NOT name IN_LIST artefacts AND NOT top IN_LIST folders)
+        fault("${f}:${n}: ${name}: not an artefact of the release, nor what one unpacks into")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+foreach(readme README.md README.cs.md)
+  file(READ ${SOURCE}/${readme} text)
+  foreach(file IN LISTS artefacts)
+    string(FIND "${text}" "`${file}`" at)
+    if(at LESS 0)
+      fault("${readme}: does not offer ${file}")
+    endif()
+  endforeach()
+  if(NOT text MATCHES "glibc ${POLE_GLIBC}[ \n]")
+    fault("${readme}: does not say that the packages need glibc ${POLE_GLIBC}")
+  endif()
+endforeach()
+
+file(STRINGS ${SOURCE}/packaging/changelog first LIMIT_COUNT 1)
+if(NOT first MATCHES "^pole \\(${POLE_VERSION}\\) ")
+  fault("packaging/changelog: the newest entry is not for pole ${POLE_VERSION}: ${first}")
+endif()
+file(STRINGS ${SOURCE}/man/pole.1 nd REGEX "^\\.Nd ")
+if(NOT nd STREQUAL ".Nd ${POLE_DESCRIPTION}")
+  fault("man/pole.1: ${nd} is not the release's description, ${POLE_DESCRIPTION}")
+endif()
+fail_on_faults()

@@ -1,0 +1,46 @@
+# What the hardening checks share: a look into the program's headers, and
+# whether main calls one of the C library's checking functions. Each check
+# beside it is named as its test, Hardening.<name>:
+#
+#   cmake -DPROG=pole -DREADELF=readelf -DOBJDUMP=objdump [-DSTATIC=ON]
+#         [-DSTATIC_PIE=ON] -P tests/hardening/<name>.cmake
+#
+# READELF and OBJDUMP are the target's own (a cross toolchain's), STATIC is
+# set for a static program and STATIC_PIE for a static PIE.
+cmake_minimum_required(VERSION 3.25)
+if(NOT EXISTS "${PROG}")
+  message(FATAL_ERROR "no program ${PROG}")
+endif()
+
+# What a tool prints of the program.
+function(look var tool)
+  execute_process(COMMAND ${tool} ${ARGN} "${PROG}" OUTPUT_VARIABLE out ERROR_VARIABLE err
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${tool} ${ARGN} ${PROG}: ${err}")
+  endif()
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless main calls function. A program with its symbol table shows
+# each call by name, __printf_chk as ___printf_chk in a static one; one
+# without it shows the functions that it imports, which are what it calls
+# if it is linked dynamically.
+function(expect_call function)
+  look(code ${OBJDUMP} -d --disassemble=main)
+  if(code MATCHES "<main>:")
+    if(NOT code MATCHES "<_*${function}(@plt)?>")
+      message(FATAL_ERROR "main calls no ${function}")
+    endif()
+    message(STATUS "main calls ${function}")
+    return()
+  endif()
+  look(symbols ${READELF} --dyn-syms --wide)
+  if(symbols MATCHES " UND ${function}[@ \n]")
+    message(STATUS "the program imports ${function}")
+  elseif(STATIC)
+    message(FATAL_ERROR "${PROG} has no symbol table, so nothing tells whether main calls ${function}")
+  else()
+    message(FATAL_ERROR "${PROG} does not import ${function}")
+  endif()
+endfunction()
