@@ -34,10 +34,9 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# dpkg-shlibdeps sees only the host's own C library. For another
-# architecture the dependency comes from the newest GLIBC_ symbol version
-# that the program needs, which is what the C library's symbols file maps
-# it to.
+# dpkg-shlibdeps makes the dependencies of a .deb for this machine; for
+# another architecture CPack works them out as it runs
+# (cpack-project.cmake.in).
 set(deb_arch "")
 if(CMAKE_CROSSCOMPILING)
   set(deb_arches aarch64 arm64 arm armhf)
@@ -73,30 +72,10 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${POLE_MAINTAINER}
 %define clamp_mtime_to_source_date_epoch 1
 %define _build_id_links none")
 
+# What CPack runs as it starts, once for each generator: its template,
+# with this build's settings in, and then the program's path.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
-# Run as CPack starts, once for each generator, which CPACK_GENERATOR then
-# names. Each package holds what everything installs and its own component.
-file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT "\
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT \"${POLE_SOURCE_DATE}\" STREQUAL \"\")
-  set(ENV{SOURCE_DATE_EPOCH} ${POLE_SOURCE_DATE})
-endif()
-string(TOLOWER \${CPACK_GENERATOR} own)
-set(CPACK_COMPONENTS_ALL Unspecified \${own})
-set(CPACK_\${CPACK_GENERATOR}_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-if(CPACK_GENERATOR STREQUAL \"DEB\" AND NOT \"${deb_arch}\" STREQUAL \"\")
-  execute_process(COMMAND \"${CMAKE_READELF}\" -V --wide \"$<TARGET_FILE:pole>\"
-    OUTPUT_VARIABLE versions COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX MATCHALL \"GLIBC_[0-9.]+\" versions \"\${versions}\")
-  set(newest 0)
-  foreach(v IN LISTS versions)
-    string(REPLACE GLIBC_ \"\" v \${v})
-    if(v VERSION_GREATER newest)
-      set(newest \${v})
-    endif()
-  endforeach()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS \"libc6 (>= \${newest})\")
-endif()
-")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack-project.cmake.in CPackProject.cmake.in @ONLY)
+file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} INPUT ${PROJECT_BINARY_DIR}/CPackProject.cmake.in)
 
 include(CPack)

@@ -1,13 +1,18 @@
-# What packaging/release, packaging/check-release and bench/run share,
-# sourced once each has set $me to its own name: the step that runs, named
-# as it starts and again when anything fails, and the scratch folders $work
-# and $stage, removed at the end.
+# What release/build, release/check and bench/run share, sourced once each
+# has set $me to its own name: the step that runs, named as it starts and
+# again when anything fails; the scratch folders $work and $stage, removed
+# at the end but for $keep, which a failure names; and the release's facts.
 step="starting"
 work=
 stage=
+keep=
 finish() {
 	status=$?
 	[ "$status" -eq 0 ] || echo "$me: FAILED at: $step" >&2
+	if [ "$status" -ne 0 ] && [ -n "$keep" ]; then
+		echo "$me: what failed is kept in $keep" >&2
+		[ "$stage" != "$keep" ] || stage=
+	fi
 	rm -rf "$work" "$stage"
 	exit "$status"
 }
@@ -29,6 +34,14 @@ quietly() {
 need() {
 	for tool; do
 		command -v "$tool" >/dev/null ||
-			fail "$tool is missing (packaging/debian-packages lists what to install)"
+			fail "$tool is missing (debian-packages lists what to install)"
 	done
+}
+# packaging/facts.cmake's facts: $version, $glibc, and in $work/artefacts
+# a line for each artefact, its preset, file, folder and program.
+facts() {
+	cmake -P packaging/facts.cmake >"$work/facts"
+	version=$(sed -n 's/^version //p' "$work/facts")
+	glibc=$(sed -n 's/^glibc //p' "$work/facts")
+	sed -n 's/^artefact //p' "$work/facts" >"$work/artefacts"
 }
