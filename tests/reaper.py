@@ -7,9 +7,9 @@ A browser's helpers, a display, a session bus and the services that it
 starts, a screen reader: some of them leave their parent on purpose, as
 daemons do, and would then belong to the system's first process, which on
 some machines reaps nothing. Here they belong to this process instead, a
-subreaper. COMMAND runs with HOME and TMPDIR in a new folder, and without
-the desktop's display, session bus, sound or accessibility bus, so that
-nothing of the test shows, sounds or lands on the machine. When it ends,
+subreaper. COMMAND runs with HOME and TMPDIR in a new folder of /tmp, and
+without the desktop's display, session bus, sound or accessibility bus, so
+that nothing of the test shows, sounds or lands on the machine. When it ends,
 or after SECONDS, or when this process is asked to end (SIGINT, SIGTERM),
 COMMAND is asked to end; then all that is left of it is asked, and after a
 grace made, to end, and is reaped, and the folder is removed. The exit
@@ -91,7 +91,9 @@ def main():
         sys.exit(f"reaper.py: no subreaper: {os.strerror(ctypes.get_errno())}")
     signal.signal(signal.SIGINT, ask)
     signal.signal(signal.SIGTERM, ask)
-    folder = tempfile.mkdtemp(prefix="pole-test-")
+    # In /tmp, not in the build's TMPDIR: the sockets that the browsers,
+    # the display and the buses make in it take 107 bytes at the most.
+    folder = tempfile.mkdtemp(prefix="pole-test-", dir="/tmp")
     try:
         env = {k: v for k, v in os.environ.items() if k not in DESKTOP}
         env.update(HOME=os.path.join(folder, "home"), TMPDIR=os.path.join(folder, "tmp"))

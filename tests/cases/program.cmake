@@ -25,19 +25,28 @@ if(EMULATOR)
     message(FATAL_ERROR "no emulator ${runner}")
   endif()
   # Wine keeps what it needs in a prefix, by default in the user's home,
-  # writes its notes to the stderr that the runs compare, and adds menu
-  # entries to the desktop. Given none, it gets a prefix of its own beside
-  # WORK, no notes, and no menus or add-ons to install.
+  # and caches and its server's socket in the home and the temporary
+  # folder; it writes notes on the stderr that the runs compare, and adds
+  # menu entries to the desktop. Here all that it keeps goes beside WORK
+  # unless a prefix is given (as ctest gives one), with no notes, menus or
+  # add-ons, and a new prefix is made before the first run, which would
+  # otherwise tell of it.
   get_filename_component(runner "${runner}" NAME)
   if(runner MATCHES "^wine")
     if(NOT DEFINED ENV{WINEPREFIX})
       set(ENV{WINEPREFIX} "${WORK}.wine")
+      file(MAKE_DIRECTORY "${WORK}.home" "${WORK}.tmp")
+      set(ENV{HOME} "${WORK}.home")
+      set(ENV{TMPDIR} "${WORK}.tmp")
     endif()
     if(NOT DEFINED ENV{WINEDEBUG})
       set(ENV{WINEDEBUG} -all)
     endif()
     if(NOT DEFINED ENV{WINEDLLOVERRIDES})
       set(ENV{WINEDLLOVERRIDES} "winemenubuilder.exe,mscoree,mshtml=")
+    endif()
+    if(NOT EXISTS "$ENV{WINEPREFIX}/system.reg")
+      execute_process(COMMAND ${EMULATOR} wineboot -i INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
     endif()
   endif()
 elseif(NOT EXISTS "${PROG}")

@@ -22,7 +22,14 @@ if(ACTION STREQUAL "start")
   endif()
   execute_process(COMMAND "${EMULATOR}" wineboot -i ${quiet} COMMAND_ERROR_IS_FATAL ANY)
 else()
-  # Until the server has gone, so that the next run finds none.
+  # Until the server has gone, so that the next run finds none; then its
+  # folder in TMPDIR, which the prefix names, goes too.
   execute_process(COMMAND "${WINESERVER}" -k ${quiet})
   execute_process(COMMAND "${WINESERVER}" -w ${quiet})
+  if(EXISTS "$ENV{WINEPREFIX}/wineserver")
+    file(STRINGS "$ENV{WINEPREFIX}/wineserver" folder LIMIT_COUNT 1)
+    if(folder MATCHES "^wine-[A-Za-z0-9]+$")
+      file(REMOVE_RECURSE "$ENV{TMPDIR}/${folder}")
+    endif()
+  endif()
 endif()
