@@ -10,8 +10,9 @@ character is off, so that Ctrl-Z reaches the console.
 
 Started from a terminal, the program is alone on wine's console, as after a
 double-click on Windows: it must then ask for Enter and wait for it before
-it ends. With --cmd it runs in cmd.exe, as in a console that someone
-opened, and must end at once.
+it ends, though an Enter was typed ahead with Ctrl-Z's, before the results
+came. With --cmd it runs in cmd.exe, as in a console that someone opened,
+and must end at once.
 """
 import fcntl
 import json
@@ -139,7 +140,9 @@ def main():
     read_until(fd, line("prompt", 1), screen)
     typed(fd, b"3\r", screen)
     read_until(fd, line("prompt", 2), screen)
-    typed(fd, b"\x1a\r", screen)
+    # A line typed ahead: it must not close the window, alone on its
+    # console, before the results can be read.
+    typed(fd, b"\x1a\r" if in_cmd else b"\x1a\r\r", screen)
     read_until(fd, line("product", 0), screen)
     want = [
         line("header"),
