@@ -94,6 +94,7 @@ def main():
     # In /tmp, not in the build's TMPDIR: the sockets that the browsers,
     # the display and the buses make in it take 107 bytes at the most.
     folder = tempfile.mkdtemp(prefix="pole-test-", dir="/tmp")
+    told = status = None
     try:
         env = {k: v for k, v in os.environ.items() if k not in DESKTOP}
         env.update(HOME=os.path.join(folder, "home"), TMPDIR=os.path.join(folder, "tmp"))
@@ -107,9 +108,11 @@ def main():
                 os.execvpe(command[0], command, env)
             finally:
                 os._exit(127)
-        deadline, told, status = time.monotonic() + seconds, None, None
-        while status is None:
+        deadline = time.monotonic() + seconds
+        while True:
             status = reap().get(pid)
+            if status is not None:
+                break
             now = time.monotonic()
             if told is None and (asked or now > deadline):
                 if not asked:
@@ -120,8 +123,8 @@ def main():
             elif told is not None and now - told > GRACE:
                 os.kill(pid, signal.SIGKILL)
             time.sleep(0.05)
-        end_all()
     finally:
+        end_all()
         shutil.rmtree(folder, ignore_errors=True)
     if told is not None and not asked:
         return 124
