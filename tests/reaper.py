@@ -24,11 +24,10 @@ import tempfile
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
-# What would lead to the desktop around the test, or to the user's own
-# folders: HOME stands for those.
+# What would lead to the desktop around the test; the user's own folders
+# are named anew below.
 DESKTOP = ["DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-           "PULSE_SERVER", "PIPEWIRE_REMOTE", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-           "XDG_CACHE_HOME", "XDG_STATE_HOME"]
+           "PULSE_SERVER", "PIPEWIRE_REMOTE", "XDG_RUNTIME_DIR"]
 GRACE = 5.0  # seconds for a program to end once asked
 asked = False
 
@@ -97,7 +96,14 @@ def main():
     told = status = None
     try:
         env = {k: v for k, v in os.environ.items() if k not in DESKTOP}
-        env.update(HOME=os.path.join(folder, "home"), TMPDIR=os.path.join(folder, "tmp"))
+        home = os.path.join(folder, "home")
+        # The XDG folders too: mesa finds the user's own home in the
+        # system's list of users when no XDG_CACHE_HOME names its cache.
+        env.update(HOME=home, TMPDIR=os.path.join(folder, "tmp"),
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_STATE_HOME=os.path.join(home, ".local", "state"))
         for d in (env["HOME"], env["TMPDIR"]):
             os.mkdir(d, 0o700)
         pid = os.fork()

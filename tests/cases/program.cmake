@@ -37,6 +37,8 @@ if(EMULATOR)
       set(ENV{WINEPREFIX} "${WORK}.wine")
       file(MAKE_DIRECTORY "${WORK}.home" "${WORK}.tmp")
       set(ENV{HOME} "${WORK}.home")
+      # mesa takes the user's own home when no XDG_CACHE_HOME is named.
+      set(ENV{XDG_CACHE_HOME} "${WORK}.home/.cache")
       set(ENV{TMPDIR} "${WORK}.tmp")
     endif()
     if(NOT DEFINED ENV{WINEDEBUG})

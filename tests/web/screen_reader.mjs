@@ -86,13 +86,15 @@ orca.settings.speechServerFactory = None
 orca.settings.speechFactoryModules = []
 orca.settings.enableSound = False
 `);
-  const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
-    MOZ_CRASHREPORTER_DISABLE: "1" };
   // Nothing of the desktop around: Orca's settings come from the new home,
+  // whose folders are named, as mesa takes the user's own home otherwise;
   // the browser draws on the test's own display, and the accessibility bus
   // is the one that the test's session bus starts.
-  for (const name of ["LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "XDG_CONFIG_HOME",
-    "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"])
+  const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
+    MOZ_CRASHREPORTER_DISABLE: "1", XDG_CONFIG_HOME: path.join(home, ".config"),
+    XDG_DATA_HOME: path.join(home, ".local", "share"), XDG_CACHE_HOME: path.join(home, ".cache"),
+    XDG_STATE_HOME: path.join(home, ".local", "state") };
+  for (const name of ["LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"])
     delete env[name];
   return env;
 }
