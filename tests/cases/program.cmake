@@ -34,7 +34,8 @@ if(EMULATOR)
   get_filename_component(runner "${runner}" NAME)
   if(runner MATCHES "^wine")
     if(NOT DEFINED ENV{WINEPREFIX})
-      set(ENV{WINEPREFIX} "${WORK}.wine")
+      # In the new home: wine makes a prefix only in a folder of the user's.
+      set(ENV{WINEPREFIX} "${WORK}.home/.wine")
       file(MAKE_DIRECTORY "${WORK}.home" "${WORK}.tmp")
       set(ENV{HOME} "${WORK}.home")
       # mesa takes the user's own home when no XDG_CACHE_HOME is named.
@@ -47,8 +48,17 @@ if(EMULATOR)
     if(NOT DEFINED ENV{WINEDLLOVERRIDES})
       set(ENV{WINEDLLOVERRIDES} "winemenubuilder.exe,mscoree,mshtml=")
     endif()
+    # The first boot goes on after wineboot has returned, so its server is
+    # waited for, as in windows/wine.cmake.
     if(NOT EXISTS "$ENV{WINEPREFIX}/system.reg")
-      execute_process(COMMAND ${EMULATOR} wineboot -i INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
+      execute_process(COMMAND ${EMULATOR} wineboot -i INPUT_FILE /dev/null OUTPUT_QUIET
+        ERROR_VARIABLE said RESULT_VARIABLE status)
+      if(NOT status EQUAL 0)
+        message(FATAL_ERROR "wine made no prefix in $ENV{WINEPREFIX}: ${said}")
+      endif()
+      get_filename_component(dir "${found}" DIRECTORY)
+      find_program(wineserver NAMES wineserver64 wineserver HINTS "${dir}" NO_CACHE REQUIRED)
+      execute_process(COMMAND "${wineserver}" -w INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET)
     endif()
   endif()
 elseif(NOT EXISTS "${PROG}")
