@@ -15,14 +15,10 @@ if(ACTION STREQUAL "start")
   # them, would end with exit status 1 and nothing written. So first it
   # ends, and then this run's starts.
   execute_process(COMMAND "${WINESERVER}" -w ${quiet})
-  # A new prefix's first boot goes on after wineboot has returned, and a
-  # program that starts meanwhile can wait two minutes for it, or be ended
-  # with it. So it boots in a session of its own, which ends once all of
-  # the boot has, and the run's session boots the prefix as it then is.
-  if(NOT EXISTS "$ENV{WINEPREFIX}/system.reg")
-    execute_process(COMMAND "${EMULATOR}" wineboot -i ${quiet} COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND "${WINESERVER}" -w ${quiet})
-  endif()
+  # A new prefix first boots to its end (prefix.cmake), and then the
+  # run's own session boots the prefix as it then is.
+  include(${CMAKE_CURRENT_LIST_DIR}/prefix.cmake)
+  boot_new_prefix("${EMULATOR}" "${WINESERVER}")
   execute_process(COMMAND "${WINESERVER}" -p60 ${quiet} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "Another test run of this build has started a wine server for $ENV{WINEPREFIX}; "
