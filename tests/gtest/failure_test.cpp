@@ -1,7 +1,8 @@
 // A failure of input or output is reported and never ends in success, but
 // the dialogue still runs to its end. A directory as input, /dev/full as
 // output and a reader that has gone, which every build meets alike, are
-// cases.cmake's (Cases.*/Linux and the like); here is what needs the harness.
+// cases of tests/cases/ (Cases.*/Linux and the like); here is what needs
+// the harness.
 #include "dialogue.h"
 
 #include <gtest/gtest.h>

@@ -29,8 +29,8 @@
 // LOG is where Orca's whole log goes, new each time, to see why a check
 // failed. Under reaper.py nothing that the test starts outlives it.
 //
-// It needs Orca, xdotool, dbus-daemon, gsettings and pgrep (packaging/
-// debian-packages). Orca allows one copy of itself a user: a second test
+// It needs Orca, xdotool, dbus-daemon, gsettings and pgrep
+// (debian-packages). Orca allows one copy of itself a user: a second test
 // waits for the first, and one beside another Orca of the user says so.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
