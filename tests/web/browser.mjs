@@ -9,8 +9,10 @@
 // Chromium does; a browser without WebAssembly, which must say that the
 // program could not start; and the page with JavaScript off, which must
 // show no field and speak of none. While the program waits, the field's
-// label is what it asks; each run must end with the status in words, no
-// error box, and the focus on "Spustit znovu". It fails on any
+// label is what it asks, and the field stands on the prompt's line, the
+// prompt once on the screen and no empty row in the output; each run must
+// end with the status in words, no error box, the field gone, no empty row,
+// and the focus on "Spustit znovu". It fails on any
 // error or breach of the page's policy that the engine or the page
 // reports, any request but the page's own, a policy that allows inline
 // code but the page's own, any WCAG 2.1 A or AA violation that axe-core
@@ -27,7 +29,7 @@ import path from "node:path";
 import { createRequire } from "node:module";
 import { checks } from "./checks.mjs";
 import { launch } from "./engines.mjs";
-import { cannotStart, endedWell as ok, header, idle, product, prompt, sum } from "./texts.mjs";
+import { cannotStart, endedWell as ok, header, product, prompt, sum } from "./texts.mjs";
 import { policyOf } from "../../web/page.mjs";
 
 const [engine, browser, pagePath, shots, driver] = process.argv.slice(2);
@@ -98,12 +100,52 @@ async function noProblems(d, where) {
 }
 
 // What the run now going shows; each run keeps those before it above it.
-const transcript = (d) => d.evaluate(() => document.querySelector("#terminal > .run:last-child")?.textContent ?? "");
+const transcript = (d) => d.evaluate(() => document.querySelector("#terminal .run:last-child")?.textContent ?? "");
 const everything = (d) => d.evaluate(() => document.getElementById("terminal").textContent);
 const focused = (d) => d.evaluate(() => document.activeElement?.id ?? "");
 const field = (d) => d.evaluate(() => document.getElementById("line").value);
-// The field's label: what the program asks while it waits.
-const label = (d) => d.evaluate(() => document.getElementById("line").labels[0].textContent);
+// The field's label, as its name is read: what the program asks while it
+// waits.
+const words = (text) => text.replace(/\s+/g, " ").trim();
+const label = async (d) => words(await d.evaluate(() => document.getElementById("line").labels[0].textContent));
+
+// Where the field is, as a learner sees it: right after the last line box
+// of its label, on the same line; the prompt written once in the form, but
+// for the runs before; and how much of the output's box, within its
+// padding, holds neither text nor the field.
+const layout = (d, asked) => d.evaluate((asked) => {
+  const terminal = document.getElementById("terminal"), field = document.getElementById("line");
+  const textBoxes = (node) => {
+    const boxes = [], walk = document.createTreeWalker(node, NodeFilter.SHOW_TEXT), range = document.createRange();
+    for (let n; (n = walk.nextNode());) {
+      range.selectNodeContents(n);
+      boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+    }
+    return boxes;
+  };
+  const shown = field.getClientRects().length > 0, f = field.getBoundingClientRect();
+  const last = textBoxes(field.labels[0]).pop();
+  const boxes = textBoxes(terminal).concat(shown ? [f] : []);
+  const s = getComputedStyle(terminal), t = terminal.getBoundingClientRect();
+  const inner = t.height - ["paddingTop", "paddingBottom", "borderTopWidth", "borderBottomWidth"]
+    .reduce((sum, side) => sum + parseFloat(s[side]), 0);
+  const held = Math.max(...boxes.map((b) => b.bottom)) - Math.min(...boxes.map((b) => b.top));
+  const times = (e) => e.innerText.split(asked).length - 1;
+  return {
+    onTheLine: shown && last !== undefined && f.top < last.bottom && f.bottom > last.top &&
+      f.left >= last.right - 1 && f.left - last.right < 16,
+    empty: Math.round(inner - held),
+    lineHeight: parseFloat(s.lineHeight),
+    times: asked ? times(field.form) - [...terminal.querySelectorAll(".run:not(:last-child)")]
+      .reduce((sum, run) => sum + times(run), 0) : 1,
+  };
+}, asked);
+async function expectLayout(d, asked, what) {
+  const at = await layout(d, asked);
+  expect(!asked || at.onTheLine, `the field on the prompt's line, ${what}`);
+  expectEqual(at.times, 1, `times the prompt is on the page, ${what}`);
+  expect(at.empty < at.lineHeight / 2, `${at.empty} px of the output's box empty, ${what}`);
+}
 // What get() gives once it gives want, or when patience runs out.
 async function settled(get, want) {
   let got;
@@ -163,13 +205,13 @@ async function expectEnd(d, text, what) {
     status: document.getElementById("status").textContent,
     errors: document.getElementById("errors").hidden,
     stderr: document.getElementById("stderr").textContent,
-    disabled: document.getElementById("line").disabled,
+    shown: document.getElementById("line").getClientRects().length > 0,
     focus: document.activeElement?.id,
   }));
   expectEqual(end.status, ok, `the status after ${what}`);
   expect(end.errors && end.stderr === "", `an error box after ${what}: ${end.stderr}`);
-  expect(end.disabled, `the field is disabled after ${what}`);
-  expectEqual(await label(d), idle, `the field's label after ${what}`);
+  expect(!end.shown, `the field is gone after ${what}`);
+  await expectLayout(d, null, `after ${what}`);
   expectEqual(end.focus, "again", `focus after ${what}`);
 }
 
@@ -193,8 +235,9 @@ async function readme(d, shoot) {
     await waitFor(d, want);
     await pause(settle);
     expectEqual(await transcript(d), want, `nothing more before value ${k}`);
-    expectEqual(await label(d), (k === 1 ? header + prompt(1) : prompt(k)).replace(/\s+/g, " ").trim(),
+    expectEqual(await label(d), words(k === 1 ? header + prompt(1) : prompt(k)),
       `the field's label before value ${k}`);
+    await expectLayout(d, words(prompt(k)), `before value ${k}`);
     if (k === 3 && shoot) {
       await screenshots(d, "-running");
       if (d.canEmulateMedia)
@@ -218,6 +261,8 @@ async function ctrlD(d) {
   await waitFor(d, waiting);
   await pause(settle);
   expectEqual(await transcript(d), waiting, "waiting after 5 and Ctrl+D");
+  expectEqual(await label(d), words(prompt(2) + "5"), "the field's label after 5 and Ctrl+D");
+  await expectLayout(d, words(prompt(2)), "after 5 and Ctrl+D");
   await d.press("d", { ctrl: true });
   await expectEnd(d, waiting + prompt(3) + prompt(4) + prompt(5) + results(9, 0), "Ctrl+D");
 }
@@ -256,8 +301,9 @@ async function markup(d) {
   await typeLine(d, " & <i>");
   await expectEnd(d, header + prompt(1) + "<b>1</b> & <i>\n" + prompt(2) + prompt(3) + prompt(4) +
     prompt(5) + results(0, 0), "markup");
-  const elements = await d.evaluate(() => [...document.querySelectorAll("#terminal *")]
-    .filter((e) => !(e.tagName === "SPAN" && ["typed", "run"].includes(e.className))).map((e) => e.tagName));
+  const elements = await d.evaluate(() => [...document.querySelectorAll("#terminal .run *")]
+    .filter((e) => !(e.tagName === "SPAN" && e.className === "typed") && !e.closest("#cursor"))
+    .map((e) => e.tagName));
   expectEqual(elements.join(" "), "", "elements in the transcript besides the runs and the echoes");
 }
 
@@ -306,7 +352,8 @@ async function withoutWebAssembly(d, url) {
   const seen = await settled(() => d.evaluate(() => ["status", "said"].map(
     (id) => document.getElementById(id).textContent).join(" | ")), `${failed} | ${failed}`);
   expectEqual(seen, `${failed} | ${failed}`, "the status and what a screen reader hears, without WebAssembly");
-  expect(await d.evaluate(() => document.getElementById("line").disabled), "the field is disabled without WebAssembly");
+  expect(await d.evaluate(() => document.getElementById("line").getClientRects().length === 0),
+    "no field without WebAssembly");
 }
 
 // At each size that the engine's window takes, and then 320 CSS px, as a

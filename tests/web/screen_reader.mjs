@@ -10,7 +10,8 @@
 //
 //   - the header and the first prompt are heard before anything is typed;
 //   - each later prompt once, when it appears, and no text twice;
-//   - both result lines once each, in order, and then the status once;
+//   - both result lines once each, in order, and then the status once,
+//     before the button that the focus then comes to;
 //   - what was typed at most once beyond Orca's own echo of the keys;
 //   - nothing but the new text in each announcement: no label before it;
 //   - nothing that was said is cut off by anything but a key;
@@ -18,8 +19,9 @@
 //     (browser.mjs checks the page's side), and stays there;
 //   - the braille display shows the prompt while the program waits for
 //     its value, for as long as the learner waits, then the prompt and the
-//     value as it is typed, and at the end the results and the status in
-//     order;
+//     value as it is typed, the prompt and the text sent with Ctrl+D while
+//     the program waits for the rest, and at the end the results and the
+//     status in order;
 //   - after the README's session, Up reads the results and the status
 //     again, on the braille display too, and Tab comes back to "Spustit
 //     znovu".
@@ -250,28 +252,29 @@ const keysOf = (step) => [step.type && JSON.stringify(step.type), step.key].filt
 
 // One run: each step is what is typed, then a key, and the program's texts
 // that must then be heard, in order, and the prompt whose value the program
-// then waits for in the field, if it does; the first step is the run's
-// start. With slow, the learner reads each prompt for longer than Orca
-// shows a message before typing its value. The braille display shows that
-// prompt while the program waits, that prompt and the value while it is
-// typed, and both results and the status when the run ends.
+// then waits for in the field, if it does, with what was sent of it; the
+// first step is the run's start. With slow, the learner reads each prompt
+// for longer than Orca shows a message before typing its value. The
+// braille display shows that prompt and what was sent while the program
+// waits, the prompt and the value while it is typed, and both results and
+// the status when the run ends.
 async function session(speech, env, name, steps, wait = 0) {
   const all = [], typed = [];
-  let from = speech.heard.length, asks = null, shownFrom = speech.shown.length;
+  let from = speech.heard.length, asks = null, line = null, shownFrom = speech.shown.length, heard = [];
   for (const [k, step] of steps.entries()) {
     const where = `${name}, ${k === 0 ? "at the start" : `after ${keysOf(step)}`}`;
     if (asks !== null) {
       // Without the wait, once Orca's own messages ("Focus mode") are gone.
       await pause(wait);
-      expect(wait ? speech.display.includes(prompt(asks)) : await speech.shows(prompt(asks)),
+      expect(wait ? speech.display.includes(line) : await speech.shows(line),
         `${name}: the braille display, waiting for value ${asks}: ${JSON.stringify(speech.display)}`);
     }
     if (step.type) {
       type(env, step.type);
       typed.push(step.type);
-      const line = `${prompt(asks)} ${step.type}`;
-      expect(asks === null || await speech.shows(line),
-        `${name}: the braille display while ${JSON.stringify(step.type)} is typed, not ${JSON.stringify(line)}: ` +
+      const typing = `${prompt(asks)} ${step.type}`;
+      expect(asks === null || await speech.shows(typing),
+        `${name}: the braille display while ${JSON.stringify(step.type)} is typed, not ${JSON.stringify(typing)}: ` +
         JSON.stringify(speech.display));
     }
     shownFrom = speech.shown.length;
@@ -279,9 +282,10 @@ async function session(speech, env, name, steps, wait = 0) {
       press(env, step.key);
     // A run's start is known from the field's focus, even if nothing else
     // is heard.
-    const heard = await speech.until(from, (h) => step.hear.every((p) => program(h).includes(p)), where,
+    heard = await speech.until(from, (h) => step.hear.every((p) => program(h).includes(p)), where,
       () => k > 0 || !speech.focus?.endsWith(" entry"));
     asks = step.asks ?? null;
+    line = [prompt(asks), step.sent].filter(Boolean).join(" ");
     from += heard.length;
     const got = program(heard);
     all.push(...got);
@@ -315,7 +319,11 @@ async function session(speech, env, name, steps, wait = 0) {
   const last = steps[steps.length - 1].hear.slice(-3);
   expect(JSON.stringify(all.slice(-3)) === JSON.stringify(last),
     `${name}: the results in order and then the status, last: want ${JSON.stringify(last)}, heard ${JSON.stringify(all)}`);
-  expect(speech.focus === "Spustit znovu push button", `${name}: Orca's focus at the end: ${speech.focus}`);
+  expect(speech.focus?.endsWith("Spustit znovu push button"), `${name}: Orca's focus at the end: ${speech.focus}`);
+  const end = heard.filter((h) => h.kind === "said").map((h) => h.text).join(" ");
+  const button = end.indexOf("Spustit znovu");
+  expect(button >= 0 && last.every((p) => end.lastIndexOf(p, button) >= 0),
+    `${name}: the results and the status before the button: ${JSON.stringify(end)}`);
   const ending = last.join(" ");
   expect(speech.shown.slice(shownFrom).some((s) => s.replace(/\s+/g, " ").includes(ending)),
     `${name}: the braille display at the end, not ${JSON.stringify(ending)}: ${JSON.stringify(speech.shown.slice(shownFrom))}`);
@@ -328,7 +336,8 @@ async function session(speech, env, name, steps, wait = 0) {
 async function readAgain(speech, env, results) {
   await pause(slow);
   const lines = [];
-  for (let n = 0; n < 6 && !speech.display.replace(/\s+/g, " ").includes(results[0]); n++) {
+  // The display shows them already, as the button's name, at first.
+  for (let n = 0; n < 6 && (n === 0 || !speech.display.replace(/\s+/g, " ").includes(results[0])); n++) {
     press(env, "Up");
     await speech.quiet();
     lines.push(speech.display);
@@ -382,7 +391,7 @@ const letter = [again,
 ];
 const ctrlD = [again,
   { type: "4", key: "Return", hear: [prompt(2)], asks: 2 },
-  { type: "5", key: "ctrl+d", hear: [], asks: 2 },
+  { type: "5", key: "ctrl+d", hear: [], asks: 2, sent: "5" },
   { key: "ctrl+d", hear: [prompt(3), prompt(4), prompt(5), sum(9), product(0), ok] },
 ];
 const button = [again,

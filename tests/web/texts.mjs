@@ -11,7 +11,6 @@ export const sum = (n) => fill(dialogue.sum, n);
 export const product = (n) => fill(dialogue.product, n);
 
 // The page's status at the end of a run that ended well, and where the
-// program cannot start; the field's label while nothing asks.
+// program cannot start.
 export const endedWell = "Program skončil bez chyby (návratová hodnota 0).";
 export const cannotStart = "Program se v tomto prohlížeči nepodařilo spustit.";
-export const idle = "Vstup programu";
