@@ -17,7 +17,9 @@
 # An artefact's line is its preset, its file, what it unpacks into and its
 # program's path there: a zip or a tarball holds one folder named as it is
 # less .zip or .tar.gz, a package unpacks into a root (/), and the page is
-# not unpacked (-) but is the program itself; the source has none (-).
+# not unpacked (-) but is the program itself; the sources have none (-):
+# pole's, and the C library's that the static programs hold, as Debian's
+# source packages in one tar; so has the release's bill of materials.
 
 set(POLE_VERSION 1.0)
 set(POLE_DESCRIPTION "sum and product of five whole numbers, asked for in Czech")
@@ -34,7 +36,9 @@ set(POLE_ARTEFACTS
   package-arm64 pole_${POLE_VERSION}_arm64.deb
   package-armhf pole_${POLE_VERSION}_armhf.deb
   web           pole-${POLE_VERSION}.html
-  source        pole-${POLE_VERSION}.tar.gz)
+  source        pole-${POLE_VERSION}.tar.gz
+  glibc-source  pole-${POLE_VERSION}-glibc-source.tar
+  bom           pole-${POLE_VERSION}.cdx.json)
 
 # The same, an artefact a line in the printed form: POLE_ARTEFACT_LINES.
 set(POLE_ARTEFACT_LINES "")

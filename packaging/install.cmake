@@ -61,10 +61,23 @@ install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOC
 # The licence where each system looks for it: Debian's copyright file, or
 # Fedora's licenses folder, where %license puts it, which only the rpm
 # holds. A copy made at build time, so that its time is not the checkout's,
-# which rpmbuild would keep where it is older than SOURCE_DATE_EPOCH.
+# which rpmbuild would keep where it is older than SOURCE_DATE_EPOCH. A
+# package for others holds the notice of what else its program holds too
+# (packaging/parts.cmake): in the copyright file after the licence, and as
+# a licence file of its own.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE COPYONLY)
-install(FILES ${PROJECT_BINARY_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
-  RENAME copyright COMPONENT deb)
+if(POLE_NOTICE)
+  add_custom_command(OUTPUT copyright
+    COMMAND ${CMAKE_COMMAND} -E cat ${PROJECT_BINARY_DIR}/LICENSE ${POLE_NOTICE} > copyright
+    DEPENDS ${PROJECT_BINARY_DIR}/LICENSE ${POLE_NOTICE})
+  add_custom_target(copyright ALL DEPENDS copyright)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb)
+  install(FILES ${POLE_NOTICE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
+    COMPONENT rpm EXCLUDE_FROM_ALL)
+else()
+  install(FILES ${PROJECT_BINARY_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    RENAME copyright COMPONENT deb)
+endif()
 install(FILES ${PROJECT_BINARY_DIR}/LICENSE
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
   COMPONENT rpm EXCLUDE_FROM_ALL)

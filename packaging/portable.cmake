@@ -1,8 +1,10 @@
 # The folder that the release's zip and tarballs hold, which runs wherever
-# it is unpacked: the program with its manuals, READMEs and licence beside
-# it, as `cmake --install` puts them under its prefix. Included by
+# it is unpacked: the program with its manuals, READMEs, licence and the
+# notice of what else it holds (packaging/parts.cmake) beside it, as
+# `cmake --install` puts them under its prefix. Included by
 # packaging/install.cmake when POLE_PORTABLE is on.
 
+install(FILES ${POLE_NOTICE} DESTINATION .)
 if(NOT WIN32)
   install(FILES man/pole.1 LICENSE README.md README.cs.md DESTINATION .)
   install(FILES man/cs/pole.1 DESTINATION cs)

@@ -1,6 +1,9 @@
 // Puts the web page together, and takes the module out of one.
 //
-//   node page.mjs TEMPLATE MODULE PAGE   PAGE is TEMPLATE with MODULE inline
+//   node page.mjs TEMPLATE MODULE PAGE [NOTICE...]
+//                                        PAGE is TEMPLATE with MODULE inline,
+//                                        and the NOTICE files' text where it
+//                                        says "the notices"
 //   node page.mjs --module PAGE MODULE   MODULE is the module that PAGE holds
 //
 // The module is the page's first script. seal() and the readers serve the
@@ -47,12 +50,15 @@ async function small(code) {
   return (await minify(code, { compress: true, mangle: true })).code;
 }
 
-async function assemble(template, module) {
+const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+
+async function assemble(template, module, notices) {
   module = await small(module);
   // Inside a script element, these would end it.
   if (/<\/script|<!--/i.test(module))
     throw new Error("the module holds </script or <!--");
-  let page = template.replace("/* the module */", () => module);
+  let page = template.replace("/* the module */", () => module)
+    .replace(">the notices<", () => `>${escape(notices.join("\n\n"))}<`);
   // As a function, so that no "$&" in the code is taken for a pattern.
   for (const [, script] of [...template.matchAll(/<script>([^]*?)<\/script>/g)].slice(1)) {
     const code = await small(script);
@@ -62,9 +68,10 @@ async function assemble(template, module) {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [a, b, c] = process.argv.slice(2);
+  const [a, b, c, ...notices] = process.argv.slice(2);
   if (a === "--module")
     fs.writeFileSync(c, moduleOf(fs.readFileSync(b, "utf8")));
   else
-    fs.writeFileSync(c, await assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8")));
+    fs.writeFileSync(c, await assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8"),
+      notices.map((n) => fs.readFileSync(n, "utf8"))));
 }

@@ -1,0 +1,54 @@
+# What pole's link takes from the system, for the builds that others get
+# copies of (the portable folders, the packages, the web page): the
+# linker's trace of the files that it took (packaging/trace.cmake), which
+# packaging/parts.py reads into parts.json, for the release's bill of
+# materials, and POLE_NOTICE, the notice that each copy carries beside
+# LICENSE. It needs Python and dpkg. Included by the top CMakeLists.txt.
+
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+set(trace ${PROJECT_BINARY_DIR}/link-trace.txt)
+get_property(launcher TARGET pole PROPERTY CXX_LINKER_LAUNCHER)
+set_property(TARGET pole PROPERTY CXX_LINKER_LAUNCHER ${launcher}
+  ${CMAKE_COMMAND} -DTRACE=${trace} -P ${CMAKE_CURRENT_LIST_DIR}/trace.cmake --)
+
+# GNU ld names the members that it takes of an archive only when asked twice.
+set(options "")
+if(EMSCRIPTEN)
+  # The JavaScript runtime is the compiler's own, and the link-time
+  # optimiser takes in more than it keeps: the symbol map tells what it kept.
+  target_link_options(pole PRIVATE LINKER:--trace --emit-symbol-map)
+  file(REAL_PATH ${CMAKE_CXX_COMPILER} compiler)
+  find_program(POLE_NM NAMES llvm-nm llvm-nm-14 REQUIRED)
+  list(APPEND options --runtime ${compiler} --symbols $<TARGET_FILE:pole>.symbols --nm ${POLE_NM})
+else()
+  target_link_options(pole PRIVATE LINKER:--trace,--trace)
+endif()
+
+# A program linked statically with the C library tells how to link it with
+# a changed one, from the release's sources.
+set(licence LICENSE)
+if(EMSCRIPTEN)
+  set(licence "its text above")
+elseif(WIN32)
+  set(licence LICENSE.txt)
+  list(APPEND options --crlf)
+endif()
+if(POLE_STATIC)
+  set(artefacts ${POLE_ARTEFACTS})
+  while(artefacts)
+    list(POP_FRONT artefacts preset file)
+    set(${preset}_file ${file})
+  endwhile()
+  list(APPEND options --relink ${POLE_PRESET} ${source_file} ${glibc-source_file})
+endif()
+
+set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE)
+if(WIN32)
+  set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE.txt)
+endif()
+add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/parts.py ${trace} ${PROJECT_BINARY_DIR}
+    "pole ${PROJECT_VERSION} (the ${POLE_PRESET} build)" ${licence} ${PROJECT_BINARY_DIR}/parts.json
+    ${POLE_NOTICE} ${options}
+  DEPENDS pole ${CMAKE_CURRENT_LIST_DIR}/parts.py ${CMAKE_CURRENT_LIST_DIR}/notices.json VERBATIM)
+add_custom_target(notice ALL DEPENDS ${POLE_NOTICE})

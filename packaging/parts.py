@@ -1,0 +1,324 @@
+#!/usr/bin/env python3
+# What pole's link put into the program, found from the linker's trace
+# (packaging/trace.cmake): each file that it took, the Debian package that
+# ships it (dpkg -S), and the code that the package carries, at its version,
+# with its licence and notice as packaging/notices.json knows them. A file
+# that no package ships, or a part that notices.json does not know, stops
+# the build, named. Writes the parts as JSON, for the release's bill of
+# materials, and the notice that goes with every copy of the program.
+#
+#   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE]
+#            [--symbols MAP --nm NM] [--relink PRESET SOURCE LIBRARY-SOURCE] [--crlf]
+#
+# BUILD is the build tree, whose files are pole's own; TITLE what the
+# notice calls the program, and LICENCE the file beside it that holds
+# pole's own licence; --crlf ends the notice's lines as Windows does; --runtime a
+# file of the compiler's whose package's code goes into every program that
+# it makes (em++'s JavaScript runtime); --symbols the symbol map of a link
+# with a link-time optimiser, and --nm the nm that reads its archives.
+# --relink, for a program linked
+# statically with a library under the LGPL: the preset that builds it, and
+# the release's files that hold pole's source and the library's.
+import argparse
+import fnmatch
+import json
+import os
+import re
+import subprocess
+import sys
+from urllib.parse import quote
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+KNOWN = json.load(open(os.path.join(HERE, "notices.json"), encoding="utf-8"))
+LICENCES = "/usr/share/common-licenses"
+
+
+def fail(why):
+    sys.exit(f"parts.py: {why}")
+
+
+# GNU ld's --trace --trace names an archive's member as (archive)member,
+# lld's as archive(member); an object alone is always taken, an archive
+# named alone only opened, a shared library not held.
+def taken(trace, build):
+    files = {}
+    for line in open(trace, encoding="utf-8", errors="replace"):
+        line = line.strip()
+        m = re.fullmatch(r"\((.+)\)(.+)", line) or re.fullmatch(r"(.+\.a)\((.+)\)", line)
+        if m:
+            path, member = m.groups()
+        elif line.endswith((".o", ".obj")):
+            path, member = line, None
+        else:
+            continue
+        path = os.path.normpath(os.path.join(build, path))
+        if path.startswith(os.path.normpath(build) + os.sep):
+            continue
+        files.setdefault(path, set())
+        if member:
+            files[path].add(member)
+    return files
+
+
+# A link-time optimiser takes in members that it may call for, and then
+# drops what nothing calls: of those, only the members that define a
+# function left in the program (the symbol map that the link wrote), or no
+# function at all, are in it.
+def kept(files, symbols, nm):
+    left = {line.split(":", 1)[1].strip() for line in open(symbols, encoding="utf-8") if ":" in line}
+    for archive, members in files.items():
+        if not members:
+            continue
+        defined, member = {}, None
+        for line in subprocess.run([nm, "--defined-only", archive], capture_output=True, text=True,
+                                   check=True).stdout.split("\n"):
+            if line.endswith(".o:"):
+                member = defined.setdefault(line[:-1], [])
+            elif member is not None and len(line.split()) == 3 and line.split()[1] in "TtWw":
+                member.append(line.split()[2])
+        files[archive] = {m for m in members if not defined.get(m) or left.intersection(defined[m])}
+    return {f: m for f, m in files.items() if m or not f.endswith(".a")}
+
+
+def query(package, fields):
+    out = subprocess.run(["dpkg-query", "-W", "-f", "\t".join(f"${{{f}}}" for f in fields), package],
+                         capture_output=True, text=True, check=True).stdout
+    return dict(zip(fields, out.split("\t")))
+
+
+def owner(path):
+    for p in dict.fromkeys([path, os.path.realpath(path)]):
+        r = subprocess.run(["dpkg-query", "-S", p], capture_output=True, text=True)
+        if r.returncode == 0:
+            return r.stdout.split(":")[0].split(",")[0].strip()
+    fail(f"{path}: no Debian package ships it, so nothing tells what it is and under which terms")
+
+
+def known(package):
+    for name, part in KNOWN.items():
+        if name != "about" and any(fnmatch.fnmatchcase(package, p) for p in part["packages"]):
+            return name, part
+    fail(f"{package}: the link took code from it, and packaging/notices.json has no notice for it")
+
+
+# The version of source's code in a package: the package's own source, or
+# what it was built from (a cross package's Built-Using).
+def code_version(package, info, source):
+    if info["source:Package"] == source:
+        return info["source:Version"]
+    m = re.search(rf"(?:^|, ){re.escape(source)} \(= ([^)]+)\)", info["Built-Using"])
+    if not m:
+        fail(f"{package}: built from {info['source:Package']}, and its Built-Using names no {source}")
+    return m.group(1)
+
+
+# A machine-readable copyright file (DEP-5): its paragraphs as dicts.
+def paragraphs(path):
+    paras, para, key = [], {}, None
+    for line in open(path, encoding="utf-8").read().split("\n") + [""]:
+        if line.strip() == "":
+            if para:
+                paras.append(para)
+            para, key = {}, None
+        elif line[0] in " \t" and key:
+            para[key] += "\n" + line
+        elif ":" in line:
+            key, value = line.split(":", 1)
+            para[key] = value.strip()
+    return paras
+
+
+def machine_readable(path):
+    return open(path, encoding="utf-8").readline().startswith("Format:")
+
+
+def copyright_lines(path):
+    if machine_readable(path):
+        lines = []
+        for p in paragraphs(path):
+            lines += [l.strip() for l in p.get("Copyright", "").split("\n") if l.strip()]
+        return list(dict.fromkeys(lines))
+    return list(dict.fromkeys(l.strip() for l in open(path, encoding="utf-8")
+                              if re.match(r"\s*(Portions\s+)?Copyright\s+(\(C\)|©|\d)", l, re.I)))
+
+
+# Debian's names of licences, with a ~ before a variant's name, as SPDX's.
+SPDX = {"Expat": "MIT", "NCSA": "NCSA", "BSD-3-clause": "BSD-3-Clause", "BSD-2-clause": "BSD-2-Clause",
+        "Zlib": "Zlib", "ISC": "ISC", "FSFULLR~Sun": "SunPro", "Apache-2.0": "Apache-2.0",
+        "public-domain": "LicenseRef-public-domain"}
+# Licences whose code, compiled into a program, may go without the notice.
+NO_NOTICE = {"Apache-2.0 with LLVM exception": "Apache-2.0 WITH LLVM-exception"}
+
+
+def spdx(dep5):
+    if dep5 in NO_NOTICE:
+        return NO_NOTICE[dep5]
+    out = []
+    for word in dep5.split():
+        if word in SPDX:
+            out.append(SPDX[word])
+            continue
+        if word in ("or", "and"):
+            out.append(word.upper())
+        elif word.split("~")[0] in SPDX:
+            out.append(SPDX[word.split("~")[0]])
+        else:
+            fail(f"no SPDX name known for the licence {word!r} ({dep5})")
+    return " ".join(out)
+
+
+# The stanzas of the package's copyright file that cover the sources of
+# the members taken, found by name in the package's tree, in the folder of
+# the library's name where there is one, the runtime's among them; a member
+# whose source is not found is the package's own.
+def stanzas(part, copyright, files):
+    tree = part["tree"]
+    sources = {}
+    for d, _, names in os.walk(os.path.join(tree, "system", "lib")):
+        for n in names:
+            stem, ext = os.path.splitext(n)
+            if ext in (".c", ".cpp", ".s", ".S"):
+                sources.setdefault(stem, []).append(os.path.relpath(os.path.join(d, n), tree))
+    wanted = [part["runtime"]]
+    for archive, members in files.items():
+        name = re.sub(r"^lib|(-[a-z]+)*\.a$", "", os.path.basename(archive))
+        folders = [os.path.join("system", "lib", n) for n in (name, name.replace("_", "-"))]
+        for m in members:
+            found = sources.get(os.path.splitext(m)[0], ["*"])
+            wanted += [f for f in found if any(f.startswith(d) for d in folders)] or found
+    paras = paragraphs(copyright)
+    covering = [p for p in paras if "Files" in p]
+    used = []
+    for path in wanted:
+        last = None
+        for p in covering:
+            if any(fnmatch.fnmatchcase(path, g) for g in p["Files"].split()):
+                last = p
+        if last is not None and last not in used:
+            used.append(last)
+    texts = {p["License"].split("\n")[0]: p["License"] for p in paras if "Files" not in p and "License" in p}
+    return used, texts
+
+
+def describe(part, name, package, info, files):
+    arch = info["Architecture"]
+    version = code_version(package, info, name)
+    doc = os.path.join("/usr/share/doc", package, "copyright")
+    entry = {
+        "name": name, "what": part["what"], "version": version,
+        "package": package, "package_version": info["Version"], "arch": arch,
+        "supplier": "Debian", "maintainer": info["Maintainer"],
+        "purl": f"pkg:deb/debian/{name}@{quote(version, safe='~')}?arch={arch}",
+        "files": sorted(f + (f" ({len(m)} member{'s' if len(m) > 1 else ''})" if m else "")
+                        for f, m in files.items()),
+    }
+    kind = part["notice"]
+    if kind == "none":
+        entry.update(licence=part["licence"], copyright=[], why=part["why"], appendix="")
+    elif kind == "copyright file":
+        text = open(doc, encoding="utf-8").read()
+        appendix = f"{name}: the copyright file of Debian's {package}\n\n{text}"
+        for t in part["texts"]:
+            appendix += f"\n\n{name}: {t}, from {LICENCES}/{t}\n\n" + open(os.path.join(LICENCES, t),
+                                                                          encoding="utf-8").read()
+        entry.update(licence=part["licence"], copyright=copyright_lines(doc), appendix=appendix)
+    else:
+        used, texts = stanzas(part, doc, files)
+        names = list(dict.fromkeys(p["License"].split("\n")[0] for p in used))
+        licence = " AND ".join(f"({spdx(n)})" if " " in n else spdx(n) for n in names)
+        lines = list(dict.fromkeys(l.strip() for p in used for l in p["Copyright"].split("\n") if l.strip()))
+        # Of a choice of licences, the first is taken; what asks for no
+        # notice is named only.
+        taken_names = [n.split(" or ")[0] for n in names if n not in NO_NOTICE]
+        appendix = f"{name}: the copyright and licences of the code taken, from Debian's copyright file\n"
+        for p in used:
+            appendix += "\nCopyright: " + "; ".join(l.strip() for l in p["Copyright"].split("\n") if l.strip())
+            appendix += "\nLicense: " + p["License"].split("\n")[0] + "\n"
+        for n in dict.fromkeys(w for n in taken_names for w in n.split() if w != "and"):
+            if n not in texts:
+                fail(f"{doc}: no text of the licence {n}")
+            appendix += "\nLicense: " + texts[n].replace("\n .\n", "\n\n").replace("\n ", "\n") + "\n"
+        entry.update(licence=licence, copyright=lines, appendix=appendix, listed=False)
+    if part.get("source"):
+        entry["source"] = part["source"]
+    return entry
+
+
+def parts(trace, build, runtime, symbols, nm):
+    files = taken(trace, build)
+    if symbols:
+        files = kept(files, symbols, nm)
+    by_package = {}
+    for path, members in files.items():
+        by_package.setdefault(owner(path), {})[path] = members
+    if runtime:
+        by_package.setdefault(owner(runtime), {})
+    found = []
+    for package, files in sorted(by_package.items()):
+        name, part = known(package)
+        info = query(package, ["Version", "Architecture", "source:Package", "source:Version", "Built-Using",
+                               "Maintainer"])
+        found.append(describe(part, name, package, info, files))
+    return found
+
+
+def relinking(p, preset, source, library_source):
+    return f"""The source of {p['name']}, and how to link pole with a changed one
+
+{p['name']} is linked into this program statically. Its complete source,
+Debian's source package {p['name']} {p['version']} (the .dsc, checked
+against Debian's keyring, and the files that it names), is in the
+release's {library_source}, beside this program's own download;
+pole's source is its {source}. To run pole with a changed {p['name']},
+build that, and link pole from its source against it on Debian 12 with
+the packages named above, where LIB is the folder that holds the changed
+library's libc.a and its start files (crt1.o and the others):
+
+    tar -xzf {source}
+    cd {source.removesuffix(".tar.gz")}
+    cmake --preset {preset} -B build "-DCMAKE_EXE_LINKER_FLAGS=-B LIB -L LIB"
+    cmake --build build
+
+build/pole is then the program. The same commands without the
+CMAKE_EXE_LINKER_FLAGS build this program again, byte for byte.
+"""
+
+
+def notice(title, licence, found, relink=None):
+    out = [f"{title} holds, besides pole's own code under the ISC licence in {licence},",
+           "code from these packages of Debian 12, as its build took them:", ""]
+    for p in found:
+        out.append(f"* {p['name']} {p['version']}: {p['what']}")
+        out.append(f"  from {p['package']} {p['package_version']} ({p['arch']}), {p['licence']}")
+        out += [f"  {l}" for l in p["copyright"] if p.get("listed", True)]
+        if p.get("why"):
+            out.append(f"  {p['why']}.")
+        out.append("")
+    for p in found:
+        if relink and p.get("source") == "LGPL":
+            out += ["-" * 72, "", relinking(p, *relink)]
+    for p in found:
+        if p["appendix"]:
+            out += ["-" * 72, "", p["appendix"].rstrip("\n"), ""]
+    return "\n".join(out)
+
+
+def main():
+    args = argparse.ArgumentParser()
+    for name in ("trace", "build", "title", "licence", "json", "notice"):
+        args.add_argument(name)
+    args.add_argument("--crlf", action="store_true")
+    args.add_argument("--runtime")
+    args.add_argument("--symbols")
+    args.add_argument("--nm", default="llvm-nm")
+    args.add_argument("--relink", nargs=3)
+    a = args.parse_args()
+    found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm)
+    with open(a.json, "w", encoding="utf-8") as f:
+        json.dump([{k: v for k, v in p.items() if k not in ("appendix", "listed")} for p in found], f, indent=1)
+        f.write("\n")
+    with open(a.notice, "w", encoding="utf-8", newline="\r\n" if a.crlf else "\n") as f:
+        f.write(notice(a.title, a.licence, found, a.relink))
+
+
+main()
