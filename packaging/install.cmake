@@ -70,7 +70,7 @@ if(POLE_NOTICE)
   add_custom_command(OUTPUT copyright
     COMMAND ${CMAKE_COMMAND} -E cat ${PROJECT_BINARY_DIR}/LICENSE ${POLE_NOTICE} > copyright
     DEPENDS ${PROJECT_BINARY_DIR}/LICENSE ${POLE_NOTICE})
-  add_custom_target(copyright ALL DEPENDS copyright)
+  add_custom_target(debian_copyright ALL DEPENDS copyright)
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb)
   install(FILES ${POLE_NOTICE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${PROJECT_NAME}
     COMPONENT rpm EXCLUDE_FROM_ALL)
