@@ -268,10 +268,10 @@ def relinking(p, preset, source, library_source):
 {p['name']} is linked into this program statically. Its source, Debian's
 source package {p['name']} {p['version']}, is in the release's
 {library_source}, beside this program's own download: the .dsc, signed
-by Debian, and the files that it names, checked against it; a file that
-Debian's archive no longer served when the release was made is named in
-the MISSING file there, with its SHA-256. pole's source is the release's
-{source}. To run pole with a changed {p['name']},
+by Debian, and the files that it names, with their SHA-256 from Debian's
+signed index in SHA256SUMS there; a file that Debian's archive did not
+serve when the release was made is named in MISSING there. pole's source
+is the release's {source}. To run pole with a changed {p['name']},
 build that, and link pole from its source against it on Debian 12 with
 the packages named above, where LIB is the folder that holds the changed
 library's libc.a and its start files (crt1.o and the others):

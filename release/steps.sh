@@ -45,26 +45,28 @@ facts() {
 	glibc=$(sed -n 's/^glibc //p' "$work/facts")
 	sed -n 's/^artefact //p' "$work/facts" >"$work/artefacts"
 }
-# A Debian source package's files beside its .dsc: the .dsc signed by a
-# key of Debian's keyrings, and each file that it names that is there as
-# its hash says; prints each that is not there, with its hash.
+# The files of Debian's source packages in folder $1, against the list of
+# their hashes there, SHA256SUMS, as Debian's signed index gives them: each
+# that is there as its hash says, each .dsc signed by a key of Debian's
+# keyrings; prints each that is not there, with its hash.
 source_files() {
-	gpgv --keyring /usr/share/keyrings/debian-keyring.gpg \
-		--keyring /usr/share/keyrings/debian-maintainers.gpg "$1" >"$work/gpgv" 2>&1 ||
-		{ cat "$work/gpgv" >&2; echo "$1: not signed by a key of Debian's keyrings" >&2; return 1; }
 	python3 - "$1" <<'EOF'
-import hashlib, os, re, sys
-dsc = sys.argv[1]
-text = open(dsc, encoding="utf-8").read()
-files = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M).group(1)
-for line in files.splitlines():
-    digest, _, name = line.split()
-    path = os.path.join(os.path.dirname(dsc), name)
+import hashlib, os, sys
+folder = sys.argv[1]
+for line in open(os.path.join(folder, "SHA256SUMS"), encoding="utf-8"):
+    digest, name = line.split()
+    path = os.path.join(folder, name)
     if not os.path.exists(path):
         print(name, digest)
         continue
     with open(path, "rb") as f:
         if hashlib.file_digest(f, "sha256").hexdigest() != digest:
-            sys.exit(f"{path}: not the file that {dsc} names")
+            sys.exit(f"{path}: not the file that Debian's index names")
 EOF
+	for dsc in "$1"/*.dsc; do
+		[ -e "$dsc" ] || continue
+		gpgv --keyring /usr/share/keyrings/debian-keyring.gpg \
+			--keyring /usr/share/keyrings/debian-maintainers.gpg "$dsc" >"$work/gpgv" 2>&1 ||
+			{ cat "$work/gpgv" >&2; echo "$dsc: not signed by a key of Debian's keyrings" >&2; return 1; }
+	done
 }
