@@ -8,11 +8,13 @@
 # number made of the artefacts' hashes.
 #
 #   bom.py VERSION DIR ARTEFACTS WORK SOURCES > BOM
+#   bom.py --rehash BOM DIR > NEW-BOM
 #
 # ARTEFACTS is release/build's list (preset, file, folder, program a line),
 # whose files are in DIR; WORK holds a build tree for each preset; SOURCES
 # is the Debian source packages that the C library's sources artefact holds,
-# a name and a version a line.
+# a name and a version a line. --rehash gives BOM the hashes of the files
+# in DIR as they are now, once release/sign has signed some.
 import hashlib
 import json
 import os
@@ -21,12 +23,29 @@ import time
 import uuid
 from urllib.parse import quote
 
-version, folder, artefacts, work, sources = sys.argv[1:]
-
-
 def sha256(path):
     with open(path, "rb") as f:
         return hashlib.file_digest(f, "sha256").hexdigest()
+
+
+def serial(version, hashes):
+    return uuid.uuid5(uuid.NAMESPACE_URL, f"pole {version} " + " ".join(hashes)).urn
+
+
+def write(bom):
+    json.dump(bom, sys.stdout, indent=1, ensure_ascii=False)
+    sys.stdout.write("\n")
+
+
+if sys.argv[1] == "--rehash":
+    bom = json.load(open(sys.argv[2], encoding="utf-8"))
+    for c in bom["components"]:
+        c["hashes"] = [{"alg": "SHA-256", "content": sha256(os.path.join(sys.argv[3], c["name"]))}]
+    bom["serialNumber"] = serial(bom["metadata"]["component"]["version"],
+                                 [c["hashes"][0]["content"] for c in bom["components"]])
+    write(bom)
+    sys.exit()
+version, folder, artefacts, work, sources = sys.argv[1:]
 
 
 def part(p, ref):
@@ -66,10 +85,9 @@ for line in open(artefacts, encoding="utf-8"):
 epoch = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
 bom = {
     "bomFormat": "CycloneDX", "specVersion": "1.5",
-    "serialNumber": uuid.uuid5(uuid.NAMESPACE_URL, f"pole {version} " + " ".join(hashes)).urn,
+    "serialNumber": serial(version, hashes),
     "version": 1,
     "metadata": {"timestamp": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(epoch)), "component": pole},
     "components": components,
 }
-json.dump(bom, sys.stdout, indent=1, ensure_ascii=False)
-sys.stdout.write("\n")
+write(bom)
