@@ -278,7 +278,7 @@ library's libc.a and its start files (crt1.o and the others):
 
     tar -xzf {source}
     cd {source.removesuffix(".tar.gz")}
-    cmake --preset {preset} -B build "-DCMAKE_EXE_LINKER_FLAGS=-B LIB -L LIB"
+    cmake --preset {preset} -B build "-DCMAKE_EXE_LINKER_FLAGS=-BLIB/ -LLIB"
     cmake --build build
 
 build/pole is then the program. The same commands without the
