@@ -11,8 +11,8 @@ subreaper. COMMAND runs with HOME and TMPDIR in a new folder of /tmp, and
 without the desktop's display, session bus, sound or accessibility bus, so
 that nothing of the test shows, sounds or lands on the machine. When it ends,
 or after SECONDS, or when this process is asked to end (SIGINT, SIGTERM),
-COMMAND is asked to end; then all that is left of it is asked, and after a
-grace made, to end, and is reaped, and the folder is removed. The exit
+COMMAND is asked to end; then all that is left of it is asked to end, made
+to after a grace, and reaped, and the folder is removed. The exit
 status is COMMAND's, or 124 if it ran out of time.
 """
 import ctypes
