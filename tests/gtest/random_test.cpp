@@ -74,15 +74,28 @@ static std::string scanf_range_input(Rng &r)
 	return s;
 }
 
+// What the program must write, worked out another way than it works it
+// out: exact sums and products, each brought back into int32's range
+// modulo 2^32, as two's complement wraps them.
+static std::int64_t wrap(std::int64_t x)
+{
+	const std::int64_t m = std::int64_t{1} << 32;
+
+	x %= m;
+	if (x < 0)
+		x += m;
+	return x >= m / 2 ? x - m : x;
+}
+
 static std::string expected(const std::vector<std::int64_t> &v)
 {
-	std::uint32_t sum = 0, product = 1;
+	std::int64_t sum = 0, product = 1;
 
 	for (std::int64_t e : v) {
-		sum += static_cast<std::uint32_t>(e);
-		product *= static_cast<std::uint32_t>(e);
+		sum += e;
+		product = wrap(product * e);
 	}
-	return dialogue(static_cast<std::int32_t>(sum), static_cast<std::int32_t>(product));
+	return dialogue(static_cast<std::int32_t>(wrap(sum)), static_cast<std::int32_t>(product));
 }
 
 // Five fscanf calls over the same bytes, a failed one counting as 0.
