@@ -180,10 +180,10 @@ def stanzas(part, copyright, files):
             if ext in (".c", ".cpp", ".s", ".S"):
                 sources.setdefault(stem, []).append(os.path.relpath(os.path.join(d, n), tree))
     wanted = [part["runtime"]]
-    for archive, members in files.items():
+    for archive, members in sorted(files.items()):
         name = re.sub(r"^lib|(-[a-z]+)*\.a$", "", os.path.basename(archive))
         folders = [os.path.join("system", "lib", n) for n in (name, name.replace("_", "-"))]
-        for m in members:
+        for m in sorted(members):
             found = sources.get(os.path.splitext(m)[0], ["*"])
             wanted += [f for f in found if any(f.startswith(d) for d in folders)] or found
     paras = paragraphs(copyright)
@@ -196,6 +196,8 @@ def stanzas(part, copyright, files):
                 last = p
         if last is not None and last not in used:
             used.append(last)
+    # In the copyright file's order, whatever the order of the members.
+    used.sort(key=lambda p: next(i for i, q in enumerate(paras) if q is p))
     texts = {p["License"].split("\n")[0]: p["License"] for p in paras if "Files" not in p and "License" in p}
     return used, texts
 
