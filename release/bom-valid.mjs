@@ -6,12 +6,13 @@
 //   node release/bom-valid.mjs BOM
 import fs from "node:fs";
 import { createRequire } from "node:module";
-import { Spec, Validation } from "@cyclonedx/cyclonedx-library";
+import { Validation } from "@cyclonedx/cyclonedx-library";
 
 const parse = createRequire(import.meta.url)("spdx-expression-parse");
 const [file] = process.argv.slice(2);
 const text = fs.readFileSync(file, "utf8");
-const errors = await new Validation.JsonStrictValidator(Spec.Version.v1dot5).validate(text);
+// The validator takes the format's version as its name, "1.5".
+const errors = await new Validation.JsonStrictValidator("1.5").validate(text);
 if (errors) {
   console.error(`${file}: not valid CycloneDX 1.5:`, JSON.stringify(errors, null, 1));
   process.exit(1);
