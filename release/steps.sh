@@ -45,6 +45,8 @@ facts() {
 	glibc=$(sed -n 's/^glibc //p' "$work/facts")
 	sed -n 's/^artefact //p' "$work/facts" >"$work/artefacts"
 }
+# The artefact of a preset, or the field $2 of its line.
+artefact() { awk -v p="$1" -v f="${2:-2}" '$1 == p { print $f; exit }' "$work/artefacts"; }
 # The files of Debian's source packages in folder $1, against the list of
 # their hashes there, SHA256SUMS, as Debian's signed index gives them: each
 # that is there as its hash says, each .dsc signed by a key of Debian's
