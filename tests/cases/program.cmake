@@ -3,7 +3,7 @@
 # the dialogue's texts. Included by table.cmake and the cases beside it,
 # each named as its test, Cases.<name>, and run as
 #
-#   cmake -DPROG=pole -DWORK=prefix [-DEMULATOR=wine64] [-DCRLF=1]
+#   cmake -DPROG=pole -DWORK=prefix [-DEMULATOR=qemu-arm] [-DCRLF=1]
 #         [-DKIND=Linux|Windows|Node] -P tests/cases/<name>.cmake
 #
 # PROG is the program, WORK where its input and output go (WORK.in,
@@ -24,36 +24,16 @@ if(EMULATOR)
   if(NOT found)
     message(FATAL_ERROR "no emulator ${runner}")
   endif()
-  # Wine keeps what it needs in a prefix, by default in the user's home,
-  # and caches and its server's socket in the home and the temporary
-  # folder; it writes notes on the stderr that the runs compare, and adds
-  # menu entries to the desktop. Here all that it keeps goes beside WORK
-  # unless a prefix is given (as ctest gives one), with no notes, menus or
-  # add-ons, and a new prefix is made before the first run, which would
-  # otherwise tell of it.
+  # Wine keeps a prefix of 700 MB, and a server and services that outlive
+  # the run: a build's tests give it theirs (tests/CMakeLists.txt), and
+  # end them with the run.
   get_filename_component(runner "${runner}" NAME)
-  if(runner MATCHES "^wine")
-    if(NOT DEFINED ENV{WINEPREFIX})
-      # In the new home: wine makes a prefix only in a folder of the user's.
-      set(ENV{WINEPREFIX} "${WORK}.home/.wine")
-      file(MAKE_DIRECTORY "${WORK}.home" "${WORK}.tmp")
-      set(ENV{HOME} "${WORK}.home")
-      # mesa takes the user's own home when no XDG_CACHE_HOME is named.
-      set(ENV{XDG_CACHE_HOME} "${WORK}.home/.cache")
-      set(ENV{TMPDIR} "${WORK}.tmp")
-    endif()
-    if(NOT DEFINED ENV{WINEDEBUG})
-      set(ENV{WINEDEBUG} -all)
-    endif()
-    if(NOT DEFINED ENV{WINEDLLOVERRIDES})
-      set(ENV{WINEDLLOVERRIDES} "winemenubuilder.exe,mscoree,mshtml=")
-    endif()
-    get_filename_component(dir "${found}" DIRECTORY)
-    find_program(wineserver NAMES wineserver wineserver64 HINTS "${dir}" NO_CACHE REQUIRED)
-    include(${CMAKE_CURRENT_LIST_DIR}/../windows/prefix.cmake)
-    boot_new_prefix("${EMULATOR}" "${wineserver}")
+  if(runner MATCHES "^wine" AND NOT DEFINED ENV{WINEPREFIX})
+    message(FATAL_ERROR "under wine, run the tests of a Windows build on the program: "
+      "cmake --preset windows -B DIR -DPOLE_UNDER_TEST=${PROG} && ctest --test-dir DIR")
   endif()
-elseif(NOT EXISTS "${PROG}")
+endif()
+if(NOT EXISTS "${PROG}")
   message(FATAL_ERROR "no program ${PROG}")
 endif()
 
