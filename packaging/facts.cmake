@@ -9,7 +9,6 @@
 #
 #   cmake -P packaging/facts.cmake
 #   version 1.0
-#   description sum and product of five whole numbers, asked for in Czech
 #   glibc 2.34
 #   artefact windows pole-1.0-x86_64-windows.zip pole-1.0-x86_64-windows pole.exe
 #   ...
@@ -65,7 +64,7 @@ while(artefacts)
 endwhile()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  set(lines "version ${POLE_VERSION}\ndescription ${POLE_DESCRIPTION}\nglibc ${POLE_GLIBC}\n")
+  set(lines "version ${POLE_VERSION}\nglibc ${POLE_GLIBC}\n")
   foreach(line IN LISTS POLE_ARTEFACT_LINES)
     string(APPEND lines "artefact ${line}\n")
   endforeach()
