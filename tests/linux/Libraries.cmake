@@ -1,0 +1,19 @@
+# The libraries that the program needs, as the README says: the C library
+# alone, or, linked statically, none at all, so that any Linux runs it.
+#   cmake -DPROG=pole -DREADELF=readelf [-DSTATIC=ON] -P tests/linux/Libraries.cmake
+execute_process(COMMAND ${READELF} --dynamic --wide "${PROG}" OUTPUT_VARIABLE dynamic
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" lines "${dynamic}")
+set(needed "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" library "${line}")
+  list(APPEND needed ${library})
+endforeach()
+set(want libc.so.6)
+if(STATIC)
+  set(want "")
+endif()
+if(NOT needed STREQUAL want)
+  message(FATAL_ERROR "needs \"${needed}\", not \"${want}\"")
+endif()
+message(STATUS "needs \"${needed}\"")
