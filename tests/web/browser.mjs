@@ -1,28 +1,10 @@
-// The web page in a real browser, used as a learner would use it, each
-// session described once for every engine (engines.mjs), from a web server:
-// the README's session typed a value at a time, Ctrl+D after text and in
-// the empty field, a CRLF paste into the middle of the field's text and
-// the button with text in the field, a line longer than the C library's
-// buffer, markup pasted and typed, each after Enter on "Spustit znovu",
-// below the runs before it, which stay; the README's session again from a
-// file; a run that compiles the wasm in the background, as an older
-// Chromium does; a browser without WebAssembly, which must say that the
-// program could not start; and the page with JavaScript off, which must
-// show no field and speak of none. While the program waits, the field's
-// label is what it asks, and the field stands on the prompt's line, the
-// prompt once on the screen and no empty row in the output; each run must
-// end with the status in words, no error box, the field gone, no empty row,
-// and the focus on "Spustit znovu". It fails on any
-// error or breach of the page's policy that the engine or the page
-// reports, any request but the page's own, a policy that allows inline
-// code but the page's own, any WCAG 2.1 A or AA violation that axe-core
-// finds, a page that is wider than 320 CSS px, and what low vision needs
-// beyond axe (forcedColours, largeText). Screenshots at 1280×800 and
-// 360×740, during a run, at its end and after several runs, go to SHOTS.
+// The page in a real browser, as a learner uses it, and what a learner with
+// low vision or a screen reader's user needs of it: each session and check
+// is written once and run alike in every engine (engines.mjs).
 //
 //   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
 //
-// DRIVER is WebKitWebDriver, for WebKit.
+// DRIVER is WebKitWebDriver, for WebKit; the screenshots go to SHOTS.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -427,6 +409,27 @@ async function largeText(d) {
   await d.evaluate(() => document.documentElement.style.removeProperty("font-size"));
 }
 
+// The README says that the page stores nothing: after its runs, the page's
+// origin has no cookie, web storage, database, cache or service worker.
+// Firefox ESR cannot list its databases (indexedDB.databases), and so is
+// not asked for them.
+async function storesNothing(d) {
+  const kept = await d.evaluate(async () => {
+    const found = [];
+    if (document.cookie) found.push(`cookies: ${document.cookie}`);
+    for (const [name, store] of [["localStorage", localStorage], ["sessionStorage", sessionStorage]])
+      if (store.length) found.push(`${name}: ${Object.keys(store).join(" ")}`);
+    const dbs = indexedDB.databases ? await indexedDB.databases() : [];
+    if (dbs.length) found.push(`IndexedDB: ${dbs.map((db) => db.name).join(" ")}`);
+    const cached = self.caches ? await caches.keys() : [];
+    if (cached.length) found.push(`caches: ${cached.join(" ")}`);
+    const workers = navigator.serviceWorker ? await navigator.serviceWorker.getRegistrations() : [];
+    if (workers.length) found.push(`service workers: ${workers.length}`);
+    return found;
+  });
+  expectEqual(kept.join("; "), "", "what the page stored");
+}
+
 // Where the window cannot be as narrow as a phone, the page runs in a
 // frame of a phone's width, which is a viewport of that width as a
 // phone's is: the README's session, its screenshots, and 320 px.
@@ -484,6 +487,7 @@ async function test() {
       await session(d);
     await screenshots(d, "-runs");
     await noProblems(d, "over HTTP");
+    await storesNothing(d);
     if (d.minWidth > 320)
       await framed(d, url.replace("/pole.html", ""));
     // From a file, as from a USB stick.
