@@ -1,39 +1,12 @@
-// The web page as a blind or a deaf-blind learner meets it: Orca, a real
-// screen reader, reads the page in Firefox or Chromium, keys are typed at
-// the X display as a person types them, and what Orca says and shows on a
-// braille display, from its log, is the test. The sessions, each a run,
-// each after Enter on "Spustit znovu": the README's values one at a time,
-// each read for longer than Orca shows a message, and then the results
-// read again; 1 and then 7x, where prompts 3 to 5 and both results come at
-// once; 4, then 5 and Ctrl+D, then Ctrl+D in the empty field; 3, then 4
-// and "Konec vstupu" from the keyboard. In each:
-//
-//   - the header and the first prompt are heard before anything is typed;
-//   - each later prompt once, when it appears, and no text twice;
-//   - both result lines once each, in order, and then the status once,
-//     before the button that the focus then comes to;
-//   - what was typed at most once beyond Orca's own echo of the keys;
-//   - nothing but the new text in each announcement: no label before it;
-//   - nothing that was said is cut off by anything but a key;
-//   - at the end, Orca's focus is "Spustit znovu", where the page puts it
-//     (browser.mjs checks the page's side), and stays there;
-//   - the braille display shows the prompt while the program waits for
-//     its value, for as long as the learner waits, then the prompt and the
-//     value as it is typed, the prompt and the text sent with Ctrl+D while
-//     the program waits for the rest, and at the end the results and the
-//     status in order;
-//   - after the README's session, Up reads the results and the status
-//     again, on the braille display too, and Tab comes back to "Spustit
-//     znovu".
+// The page as a blind or a deaf-blind learner meets it, as no markup can
+// tell: Orca, a real screen reader, reads it in Firefox or Chromium, keys
+// are typed at the X display as a person types them, and what Orca says
+// and shows on a braille display, read from its log, is the test. What
+// Orca must say and show of each run is told at session() and readAgain().
 //
 //   reaper.py SECONDS xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
 //
-// LOG is where Orca's whole log goes, new each time, to see why a check
-// failed. Under reaper.py nothing that the test starts outlives it.
-//
-// It needs Orca, xdotool, dbus-daemon, gsettings and pgrep
-// (debian-packages). Orca allows one copy of itself a user: a second test
-// waits for the first, and one beside another Orca of the user says so.
+// LOG gets Orca's whole log, new each time, to see why a check failed.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
