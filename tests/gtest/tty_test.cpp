@@ -63,8 +63,9 @@ TEST_P(Session, FiveValuesOnOneLine)
 
 // Ctrl-D ends the input: no later prompt may wait again, and a line typed
 // after it does not become a value, even with a C library that would read
-// the terminal again. The late line is typed only when stdout is a pipe,
-// where its echo cannot mix with the prompts.
+// the terminal again (ForgetfulCLibrary.*, with forgets_eof.cpp preloaded).
+// The late line is typed only when stdout is a pipe, where its echo cannot
+// mix with the prompts.
 TEST_P(Session, CtrlDEndsTheWaiting)
 {
 	std::string start = shown(TEXT_HEADER) + prompt(1);
