@@ -2,7 +2,7 @@
 # and through a pipe: each run must write the whole dialogue with the row's
 # sum and product, nothing on stderr, and exit 0.
 #
-#   cmake -DPROG=pole -DWORK=prefix [-DEMULATOR=wine64] [-DCRLF=1]
+#   cmake -DPROG=pole -DWORK=prefix [-DEMULATOR=qemu-arm] [-DCRLF=1]
 #         [-DTABLE=file...] [-DFEED=file|pipe] -P table.cmake
 #
 # Without TABLE, every table (tables.cmake); without FEED, from a file and
