@@ -3,7 +3,8 @@
 # only artefacts that the release makes, the folders that they unpack into,
 # and paths in those; both READMEs offer every artefact and name the oldest
 # C library that the packages run on; the newest entry of the changelog is
-# this version's; the manual's one-line description is the release's. Each
+# this version's, and the manuals bear its date; the manual's one-line
+# description is the release's. Each
 # place that fails is named.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
@@ -17,11 +18,18 @@ foreach(line IN LISTS POLE_ARTEFACT_LINES)
   list(APPEND folders ${folder})
 endforeach()
 
-# The tree's own files, not what a build or npm put in it.
-file(GLOB files LIST_DIRECTORIES false RELATIVE ${SOURCE} ${SOURCE}/* ${SOURCE}/.ci/*)
-foreach(dir bench cmake man packaging release tests web)
-  file(GLOB_RECURSE more RELATIVE ${SOURCE} ${SOURCE}/${dir}/*)
-  list(APPEND files ${more})
+# The tree's own files, every folder's, not what git, a build or npm put
+# in it.
+file(GLOB tops LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/* ${SOURCE}/.*)
+list(REMOVE_ITEM tops .git build node_modules)
+set(files "")
+foreach(top IN LISTS tops)
+  if(IS_DIRECTORY ${SOURCE}/${top})
+    file(GLOB_RECURSE more RELATIVE ${SOURCE} ${SOURCE}/${top}/*)
+    list(APPEND files ${more})
+  else()
+    list(APPEND files ${top})
+  endif()
 endforeach()
 list(REMOVE_ITEM files package-lock.json packaging/facts.cmake)
 foreach(f IN LISTS files)
@@ -65,6 +73,32 @@ endforeach()
 file(STRINGS ${SOURCE}/packaging/changelog first LIMIT_COUNT 1)
 if(NOT first MATCHES "^pole \\(${POLE_VERSION}\\) ")
   fault("packaging/changelog: the newest entry is not for pole ${POLE_VERSION}: ${first}")
+endif()
+# The manuals are dated as the newest entry of the changelog, the release.
+file(STRINGS ${SOURCE}/packaging/changelog signed REGEX "^ -- " LIMIT_COUNT 1)
+string(REGEX MATCH "[0-9]+ [A-Z][a-z][a-z] [0-9]+" day "${signed}")
+string(REPLACE " " ";" day "${day}")
+list(GET day 0 d)
+list(GET day 1 mon)
+list(GET day 2 year)
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(names January February March April May June July August September October November December)
+list(FIND months ${mon} m)
+list(GET names ${m} month)
+math(EXPR m "${m} + 1")
+math(EXPR d "${d}")
+file(STRINGS ${SOURCE}/man/pole.1 dd REGEX "^\\.Dd ")
+if(NOT dd STREQUAL ".Dd ${month} ${d}, ${year}")
+  fault("man/pole.1: ${dd}, not the changelog's ${month} ${d}, ${year}")
+endif()
+foreach(n m d)
+  if(${n} LESS 10)
+    set(${n} 0${${n}})
+  endif()
+endforeach()
+file(STRINGS ${SOURCE}/man/cs/pole.1 th REGEX "^\\.TH " ENCODING UTF-8)
+if(NOT th MATCHES "^\\.TH POLE 1 ${year}-${m}-${d} ")
+  fault("man/cs/pole.1: ${th}, not dated ${year}-${m}-${d} as the changelog")
 endif()
 file(STRINGS ${SOURCE}/man/pole.1 nd REGEX "^\\.Nd ")
 if(NOT nd STREQUAL ".Nd ${POLE_DESCRIPTION}")
