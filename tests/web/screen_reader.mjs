@@ -31,11 +31,12 @@ const { expect, pause, finish } = checks(engine);
 
 // A desktop of the test's own: a session bus that starts only the
 // accessibility bus and dconf (with the whole of it, Firefox starts the
-// desktop portals, and one mounts FUSE in the runtime folder), a home and
-// a runtime folder that are new, and accessibility switched on.
+// desktop portals, and one mounts FUSE in the runtime folder), a runtime
+// folder that is new, and accessibility switched on. The home and its XDG
+// folders are the new ones that reaper.py gives the test.
 function desktop(tmp) {
-  const home = path.join(tmp, "home"), run = path.join(tmp, "run"), services = path.join(tmp, "services");
-  for (const dir of [home, run, services])
+  const run = path.join(tmp, "run"), services = path.join(tmp, "services");
+  for (const dir of [run, services])
     fs.mkdirSync(dir, { mode: 0o700 });
   for (const [name, exec] of [["org.a11y.Bus", "/usr/libexec/at-spi-bus-launcher"],
     ["ca.desrt.dconf", "/usr/libexec/dconf-service"]])
@@ -54,21 +55,18 @@ function desktop(tmp) {
   // starts none, so nothing is heard, nothing waits on a sound card, and
   // nothing is left running. Set where Orca reads a user's own code, last
   // of all its settings.
-  const orca = path.join(home, ".local", "share", "orca");
+  const orca = path.join(process.env.XDG_DATA_HOME, "orca");
   fs.mkdirSync(orca, { recursive: true });
   fs.writeFileSync(path.join(orca, "orca-customizations.py"), `import orca.settings
 orca.settings.speechServerFactory = None
 orca.settings.speechFactoryModules = []
 orca.settings.enableSound = False
 `);
-  // Nothing of the desktop around: Orca's settings come from the new home,
-  // whose folders are named, as mesa takes the user's own home otherwise;
-  // the browser draws on the test's own display, and the accessibility bus
-  // is the one that the test's session bus starts.
-  const env = { ...process.env, HOME: home, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
-    MOZ_CRASHREPORTER_DISABLE: "1", XDG_CONFIG_HOME: path.join(home, ".config"),
-    XDG_DATA_HOME: path.join(home, ".local", "share"), XDG_CACHE_HOME: path.join(home, ".cache"),
-    XDG_STATE_HOME: path.join(home, ".local", "state") };
+  // Nothing of the desktop around: the browser draws on the test's own
+  // display, and the accessibility bus is the one that the test's session
+  // bus starts.
+  const env = { ...process.env, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
+    MOZ_CRASHREPORTER_DISABLE: "1" };
   for (const name of ["LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"])
     delete env[name];
   return env;
