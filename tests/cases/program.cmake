@@ -32,8 +32,8 @@ if(EMULATOR)
     message(FATAL_ERROR "under wine, run the tests of a Windows build on the program: "
       "cmake --preset windows -B DIR -DPOLE_UNDER_TEST=${PROG} && ctest --test-dir DIR")
   endif()
-endif()
-if(NOT EXISTS "${PROG}")
+elseif(NOT EXISTS "${PROG}")
+  # Under an emulator, PROG may be a path in another root.
   message(FATAL_ERROR "no program ${PROG}")
 endif()
 

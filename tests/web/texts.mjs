@@ -12,5 +12,7 @@ export const product = (n) => fill(dialogue.product, n);
 
 // The page's status at the end of a run that ended well, and where the
 // program cannot start.
-export const endedWell = "Program skončil bez chyby (návratová hodnota 0).";
-export const cannotStart = "Program se v tomto prohlížeči nepodařilo spustit.";
+const page = fs.readFileSync(new URL("../../web/page.html", import.meta.url), "utf8");
+const own = (name) => page.match(new RegExp(`const ${name} = "([^"]+)";`))[1];
+export const endedWell = own("ENDED_WELL");
+export const cannotStart = own("CANNOT_START");
