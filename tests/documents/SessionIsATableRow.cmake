@@ -3,6 +3,20 @@
 # build runs: its values, a line each as typed, with its sum and product.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
+# A line of the program's (tests/dialogue.json), as a pattern, with its
+# number as given.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../dialogue.json texts)
+function(line_pattern var key number)
+  string(JSON text GET "${texts}" ${key})
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  string(REGEX REPLACE "([][.*+?^$()|\\])" "\\\\\\1" text "${text}")
+  string(REPLACE "%d" "${number}" text "${text}")
+  set(${var} "^${text}" PARENT_SCOPE)
+endfunction()
+line_pattern(asked prompt "[1-5]")
+line_pattern(summed sum "(-?[0-9]+)")
+line_pattern(multiplied product "(-?[0-9]+)")
+
 # The values typed and the results shown after `$ pole`, as "v;v;v;v;v|s|p".
 function(session_of var file)
   lines_of(lines ${file})
@@ -15,11 +29,11 @@ function(session_of var file)
     string(REPLACE "\\-" "-" line "${line}")
     if(line MATCHES "^\\$ pole$")
       set(in yes)
-    elseif(in AND line MATCHES "^Zadej [1-5]\\. prvek pole: (.*)$")
+    elseif(in AND line MATCHES "${asked}(.*)$")
       list(APPEND values "${CMAKE_MATCH_1}")
-    elseif(in AND line MATCHES "^Soucet prvku je (-?[0-9]+)$")
+    elseif(in AND line MATCHES "${summed}$")
       set(sum ${CMAKE_MATCH_1})
-    elseif(in AND line MATCHES "^Soucin prvku je (-?[0-9]+)$")
+    elseif(in AND line MATCHES "${multiplied}$")
       set(product ${CMAKE_MATCH_1})
       break()
     endif()
