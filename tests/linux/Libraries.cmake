@@ -1,8 +1,9 @@
 # The libraries that the program needs, as the README says: the C library
-# alone, or, linked statically, none at all, so that any Linux runs it.
+# alone, or, linked statically, none at all and no loader, so that any
+# Linux runs it.
 #   cmake -DPROG=pole -DREADELF=readelf [-DSTATIC=ON] -P tests/linux/Libraries.cmake
-execute_process(COMMAND ${READELF} --dynamic --wide "${PROG}" OUTPUT_VARIABLE dynamic
-  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${READELF} --dynamic --program-headers --wide "${PROG}"
+  OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" lines "${dynamic}")
 set(needed "")
 foreach(line IN LISTS lines)
@@ -15,5 +16,8 @@ if(STATIC)
 endif()
 if(NOT needed STREQUAL want)
   message(FATAL_ERROR "needs \"${needed}\", not \"${want}\"")
+endif()
+if(STATIC AND dynamic MATCHES "program interpreter: ([^]\n]*)")
+  message(FATAL_ERROR "needs the loader ${CMAKE_MATCH_1}")
 endif()
 message(STATUS "needs \"${needed}\"")
