@@ -377,6 +377,7 @@ const button = [again,
 // is not a test's, and this test cannot start its own beside it.
 async function alone() {
   const lock = net.createServer().unref();
+  let waited = false;
   for (const give_up = Date.now() + 150000; ;) {
     try {
       await new Promise((resolve, reject) => lock.once("error", reject).listen(`\0pole-orca-${os.userInfo().uid}`, resolve));
@@ -384,6 +385,9 @@ async function alone() {
     } catch (e) {
       if (e.code !== "EADDRINUSE" || Date.now() > give_up)
         throw new Error(`another of these tests still runs after 150 s (${e.code})`);
+      if (!waited)
+        console.log("another of these tests has Orca: waiting for it to end");
+      waited = true;
       await pause(500);
     }
   }
@@ -394,8 +398,9 @@ async function alone() {
       return "";
     }
   };
-  // The last test's Orca may not be reaped yet.
-  for (const give_up = Date.now() + 5000; orcas() && Date.now() < give_up;)
+  // The last test's Orca may still be ending: its reaper.py gives what is
+  // left of a test 5 s before it kills it.
+  for (const give_up = Date.now() + 15000; orcas() && Date.now() < give_up;)
     await pause(200);
   if (orcas())
     throw new Error(`Orca already runs for this user (pid ${orcas().replace(/\n/g, ", ")}), and not for a test: ` +
