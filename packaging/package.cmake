@@ -39,13 +39,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # (cpack-project.cmake.in).
 set(deb_arch "")
 if(CMAKE_CROSSCOMPILING)
-  set(deb_arches aarch64 arm64 arm armhf)
-  list(FIND deb_arches "${CMAKE_SYSTEM_PROCESSOR}" i)
-  if(i LESS 0)
-    message(FATAL_ERROR "no Debian architecture for ${CMAKE_SYSTEM_PROCESSOR}")
-  endif()
-  math(EXPR i "${i} + 1")
-  list(GET deb_arches ${i} deb_arch)
+  # Debian's name for the compiler's target (arm-linux-gnueabihf: armhf).
+  find_program(DPKG_ARCHITECTURE dpkg-architecture REQUIRED)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${target} -qDEB_HOST_ARCH OUTPUT_VARIABLE deb_arch
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
 else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
