@@ -18,60 +18,37 @@ import fcntl
 import json
 import os
 import pty
-import re
 import select
 import struct
 import sys
 import termios
 import time
 
+import pyte
+
 TIMEOUT = 30.0  # wine may take seconds to start its console
 WIDTH = 200  # wider than any line of the dialogue, which would wrap
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialogue.json"), encoding="utf-8") as f:
     TEXTS = json.load(f)
-CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z])|\x1b\][^\x07]*\x07|[\x00-\x1f]|[^\x00-\x1f\x1b]+")
 
 
 class Screen:
-    """What the terminal shows: wine draws the console with cursor moves."""
+    """What the terminal shows, as pyte draws what wine writes."""
 
     def __init__(self):
-        self.lines, self.row, self.col = [""], 0, 0
+        self.screen = pyte.Screen(WIDTH, 50)
+        self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
-
-    def put(self, text):
-        line = self.lines[self.row].ljust(self.col)
-        self.lines[self.row] = line[: self.col] + text + line[self.col + len(text):]
-        self.col += len(text)
 
     def feed(self, data):
         self.raw += data
-        self.lines, self.row, self.col = [""], 0, 0
-        for m in CSI.finditer(self.raw):
-            s = m.group(0)
-            if m.group(2):
-                n = int(m.group(1)) if m.group(1).isdigit() else 1
-                if m.group(2) == b"C":
-                    self.col += n
-                elif m.group(2) == b"D":
-                    self.col = max(0, self.col - n)
-                elif m.group(2) == b"K":
-                    self.lines[self.row] = self.lines[self.row][: self.col]
-            elif s == b"\r":
-                self.col = 0
-            elif s == b"\n":
-                self.row += 1
-                if self.row == len(self.lines):
-                    self.lines.append("")
-            elif s == b"\b":
-                self.col = max(0, self.col - 1)
-            elif s[0] >= 0x20:
-                self.put(s.decode("utf-8", "replace"))
+        self.stream.feed(data)
 
     def text(self):
         """The lines, and the cursor's own line up to the cursor."""
-        lines = [line.rstrip() for line in self.lines]
-        lines[self.row] = self.lines[self.row].ljust(self.col)
+        lines = [line.rstrip() for line in self.screen.display]
+        y, x = self.screen.cursor.y, self.screen.cursor.x
+        lines[y] = lines[y].ljust(x)
         return "\n".join(lines).strip("\n")
 
 
