@@ -72,3 +72,17 @@ EOF
 			{ cat "$work/gpgv" >&2; echo "$dsc: not signed by a key of Debian's keyrings" >&2; return 1; }
 	done
 }
+# An artefact of the folder $dir unpacked under $work/u: a zip or a
+# tarball as the folder that it holds, a package into a root named as it
+# is; the page is not unpacked.
+unpack() {
+	mkdir -p "$work/u"
+	case $1 in
+	*.zip) (cd "$work/u" && unzip -q "$dir/$1") ;;
+	*.tar.gz) tar -xzf "$dir/$1" -C "$work/u" ;;
+	*.deb) dpkg-deb -x "$dir/$1" "$work/u/$1" ;;
+	*.rpm) mkdir "$work/u/$1"
+		rpm --root "$work/u/$1" --initdb
+		rpm --root "$work/u/$1" -i --nodeps --noscripts "$dir/$1" 2>/dev/null ;;
+	esac
+}
