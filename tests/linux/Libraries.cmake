@@ -10,6 +10,9 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE ".*\\[(.*)\\]" "\\1" library "${line}")
   list(APPEND needed ${library})
 endforeach()
+# glibc's loader is the C library's too: on aarch64 and armhf it exports
+# the stack protector's guard, and so is named beside libc.so.6.
+list(FILTER needed EXCLUDE REGEX "^ld-linux[-a-z0-9_]*\\.so\\.[0-9]+$")
 set(want libc.so.6)
 if(STATIC)
   set(want "")
