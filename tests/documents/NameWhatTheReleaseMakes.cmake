@@ -4,8 +4,7 @@
 # and paths in those; both READMEs offer every artefact and name the oldest
 # C library that the packages run on; the newest entry of the changelog is
 # this version's, and the manuals bear its date; the manual's one-line
-# description is the release's. Each
-# place that fails is named.
+# description is the release's. Each place that fails is named.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
 set(artefacts "")

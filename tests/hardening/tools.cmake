@@ -1,6 +1,7 @@
-# What the hardening checks share: a look into the program's headers, and
-# whether main calls one of the C library's checking functions. Each check
-# beside it is named as its test, Hardening.<name>:
+# What the checks of the program's file share, these of hardening and
+# those of ../linux: a look into the program's headers, and whether main
+# calls one of the C library's checking functions. Each check is named as
+# its test, Hardening.<name> or Linux.<name>:
 #
 #   cmake -DPROG=pole -DREADELF=readelf -DOBJDUMP=objdump [-DSTATIC=ON]
 #         [-DSTATIC_PIE=ON] -P tests/hardening/<name>.cmake

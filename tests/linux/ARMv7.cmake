@@ -1,8 +1,8 @@
 # A 32-bit ARM program runs on ARMv7, as the README says (a Raspberry Pi 2):
 # the architecture that its attributes name is v7, not a later one.
 #   cmake -DPROG=pole -DREADELF=readelf -P tests/linux/ARMv7.cmake
-execute_process(COMMAND ${READELF} --arch-specific "${PROG}" OUTPUT_VARIABLE attributes
-  COMMAND_ERROR_IS_FATAL ANY)
+include(${CMAKE_CURRENT_LIST_DIR}/../hardening/tools.cmake)
+look(attributes ${READELF} --arch-specific)
 if(NOT attributes MATCHES "Tag_CPU_arch: ([^\n]*)")
   message(FATAL_ERROR "no Tag_CPU_arch in:\n${attributes}")
 endif()

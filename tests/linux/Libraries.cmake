@@ -2,8 +2,8 @@
 # alone, or, linked statically, none at all and no loader, so that any
 # Linux runs it.
 #   cmake -DPROG=pole -DREADELF=readelf [-DSTATIC=ON] -P tests/linux/Libraries.cmake
-execute_process(COMMAND ${READELF} --dynamic --program-headers --wide "${PROG}"
-  OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+include(${CMAKE_CURRENT_LIST_DIR}/../hardening/tools.cmake)
+look(dynamic ${READELF} --dynamic --program-headers --wide)
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" lines "${dynamic}")
 set(needed "")
 foreach(line IN LISTS lines)
