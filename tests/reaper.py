@@ -37,19 +37,48 @@ def ask(signum, frame):
     asked = True
 
 
-def children():
-    """The processes whose parent this one is now."""
-    me, found = os.getpid(), []
+def processes():
+    """{pid: (parent, state, name)} of every process that can be read."""
+    found = {}
     for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
         try:
             with open(f"/proc/{entry}/stat", "rb") as f:
                 stat = f.read()
-        except (OSError, ValueError):
+        except OSError:  # it has gone
             continue
-        # After the name, which may hold spaces and parentheses itself.
-        if int(stat[stat.rindex(b")") + 2:].split()[1]) == me:
-            found.append(int(entry))
+        # The name is in parentheses, and may hold spaces and parentheses.
+        name = stat[stat.index(b"(") + 1:stat.rindex(b")")].decode(errors="replace")
+        state, parent = stat[stat.rindex(b")") + 2:].split()[:2]
+        found[int(entry)] = (int(parent), state.decode(), name)
     return found
+
+
+def children():
+    """The processes whose parent this one is now."""
+    me = os.getpid()
+    return [pid for pid, (parent, _, _) in processes().items() if parent == me]
+
+
+def descendants():
+    """This process's descendants, {pid: (parent, state, name)}."""
+    table, me = processes(), os.getpid()
+    found, grew = {}, True
+    while grew:
+        grew = False
+        for pid, (parent, state, name) in table.items():
+            if pid not in found and (parent == me or parent in found):
+                found[pid] = (parent, state, name)
+                grew = True
+    return found
+
+
+def subreaper():
+    """Makes this process the one that orphans of its descendants come to."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        sys.exit(f"{os.path.basename(sys.argv[0])}: no subreaper: {os.strerror(ctypes.get_errno())}")
 
 
 def reap():
@@ -85,9 +114,7 @@ def end_all():
 
 def main():
     seconds, command = float(sys.argv[1]), sys.argv[2:]
-    libc = ctypes.CDLL(None, use_errno=True)
-    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
-        sys.exit(f"reaper.py: no subreaper: {os.strerror(ctypes.get_errno())}")
+    subreaper()
     signal.signal(signal.SIGINT, ask)
     signal.signal(signal.SIGTERM, ask)
     # In /tmp, not in the build's TMPDIR: the sockets that the browsers,
@@ -137,4 +164,5 @@ def main():
     return os.waitstatus_to_exitcode(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status)
 
 
-sys.exit(main())
+if __name__ == "__main__":
+    sys.exit(main())
