@@ -15,8 +15,10 @@ import subprocess
 import sys
 import time
 
-# Run as a script, this folder is on the path.
-from reaper import descendants, end_all, reap, subreaper
+# Run as a script, this folder is on the path; no compiled copy of
+# reaper.py is left in the source tree.
+sys.dont_write_bytecode = True
+from reaper import descendants, end_all, reap, subreaper  # noqa: E402
 
 
 def main():

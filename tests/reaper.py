@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs a test that starts programs of its own, and ends them all with it.
+"""Runs a test that starts programs of its own, or the benchmark's browsers,
+and ends them all with it.
 
     reaper.py SECONDS COMMAND [ARG...]
 
