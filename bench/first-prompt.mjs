@@ -7,9 +7,9 @@
 //
 //   node first-prompt.mjs PAGE WARM COLD chromium=PATH firefox=PATH webkit=PATH,DRIVER
 //
-// WARM and COLD are the numbers of loads. It needs the drivers that npm ci
-// installs at the top of the tree (the web preset's build does), and a
-// display for WebKit (xvfb-run -a).
+// WARM and COLD are the numbers of loads. It needs the drivers that the web
+// preset's build has npm install, named by NODE_PATH (build/web/node_modules),
+// and a display for WebKit (xvfb-run -a).
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";

@@ -3,12 +3,13 @@
 // expression, with the parser that validator uses (both from npm, as the
 // web preset installs them).
 //
-//   node release/bom-valid.mjs BOM
+//   NODE_PATH=build/web/node_modules node release/bom-valid.mjs BOM
 import fs from "node:fs";
 import { createRequire } from "node:module";
-import { Validation } from "@cyclonedx/cyclonedx-library";
 
-const parse = createRequire(import.meta.url)("spdx-expression-parse");
+const require = createRequire(import.meta.url);
+const { Validation } = require("@cyclonedx/cyclonedx-library");
+const parse = require("spdx-expression-parse");
 const [file] = process.argv.slice(2);
 const text = fs.readFileSync(file, "utf8");
 // The validator takes the format's version as its name, "1.5".

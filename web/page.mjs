@@ -10,6 +10,7 @@
 // tests and the benchmark too.
 import { createHash } from "node:crypto";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -44,9 +45,9 @@ export function moduleOf(html) {
 // The module and the page's own script, as small as terser makes them,
 // names and all but those that the page and Node call (createPole and the
 // module's properties): the page is a learner's first download. Only the
-// page's build needs terser.
+// page's build needs terser, which NODE_PATH finds.
 async function small(code) {
-  const { minify } = await import("terser");
+  const { minify } = createRequire(import.meta.url)("terser");
   return (await minify(code, { compress: true, mangle: true })).code;
 }
 

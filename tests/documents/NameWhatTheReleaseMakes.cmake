@@ -20,7 +20,7 @@ endforeach()
 # The tree's own files, every folder's, not what git, a build or npm put
 # in it.
 file(GLOB tops LIST_DIRECTORIES true RELATIVE ${SOURCE} ${SOURCE}/* ${SOURCE}/.*)
-list(REMOVE_ITEM tops .git build node_modules)
+list(REMOVE_ITEM tops .git build)
 set(files "")
 foreach(top IN LISTS tops)
   if(IS_DIRECTORY ${SOURCE}/${top})

@@ -25,11 +25,15 @@
 // reports none of these.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
-import { Builder, By, Key } from "selenium-webdriver";
+
+// The drivers are in the web build, where NODE_PATH names them.
+const require = createRequire(import.meta.url);
+const puppeteer = require("puppeteer-core");
+const { Builder, By, Key } = require("selenium-webdriver");
 
 const keys = { Enter: Key.ENTER };
 

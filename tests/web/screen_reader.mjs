@@ -4,12 +4,14 @@
 // and shows on a braille display, read from its log, is the test. What
 // Orca must say and show of each run is told at session() and readAgain().
 //
-//   reaper.py SECONDS xvfb-run -a node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
+//   tests/sandbox xvfb-run -a dbus-run-session --config-file=tests/web/bus/session.conf \
+//     node screen_reader.mjs firefox|chromium BROWSER PAGE [LOG]
 //
-// LOG gets Orca's whole log, new each time, to see why a check failed.
+// In the sandbox, this Orca is the only one that it sees, whatever Orca the
+// user runs beside it, and all that it starts ends with it. LOG gets Orca's
+// whole log, new each time, to see why a check failed.
 import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { checks } from "./checks.mjs";
@@ -29,32 +31,13 @@ const patience = 15000, quiet = 700, slow = 6500;
 
 const { expect, pause, finish } = checks(engine);
 
-// A desktop of the test's own: a session bus that starts only the
-// accessibility bus and dconf (with the whole of it, Firefox starts the
-// desktop portals, and one mounts FUSE in the runtime folder), a runtime
-// folder that is new, and accessibility switched on. The home and its XDG
-// folders are the new ones that reaper.py gives the test.
-function desktop(tmp) {
-  const run = path.join(tmp, "run"), services = path.join(tmp, "services");
-  for (const dir of [run, services])
-    fs.mkdirSync(dir, { mode: 0o700 });
-  for (const [name, exec] of [["org.a11y.Bus", "/usr/libexec/at-spi-bus-launcher"],
-    ["ca.desrt.dconf", "/usr/libexec/dconf-service"]])
-    fs.writeFileSync(path.join(services, `${name}.service`), `[D-BUS Service]\nName=${name}\nExec=${exec}\n`);
-  fs.writeFileSync(path.join(tmp, "bus.conf"), `<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=${run}</listen>
-  <servicedir>${services}</servicedir>
-  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/></policy>
-</busconfig>
-`);
+// A desktop of the test's own: the sandbox's home and runtime folder, the
+// session bus that dbus-run-session started (bus/session.conf), and
+// accessibility switched on.
+function desktop() {
   // What Orca would say goes only to its log: with no speech server it
-  // starts none, so nothing is heard, nothing waits on a sound card, and
-  // nothing is left running. Set where Orca reads a user's own code, last
-  // of all its settings.
+  // starts none, so nothing is heard and nothing waits on a sound card.
+  // Set where Orca reads a user's own code, last of all its settings.
   const orca = path.join(process.env.XDG_DATA_HOME, "orca");
   fs.mkdirSync(orca, { recursive: true });
   fs.writeFileSync(path.join(orca, "orca-customizations.py"), `import orca.settings
@@ -62,38 +45,14 @@ orca.settings.speechServerFactory = None
 orca.settings.speechFactoryModules = []
 orca.settings.enableSound = False
 `);
-  // Nothing of the desktop around: the browser draws on the test's own
-  // display, and the accessibility bus is the one that the test's session
-  // bus starts.
-  const env = { ...process.env, XDG_RUNTIME_DIR: run, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1",
-    MOZ_CRASHREPORTER_DISABLE: "1" };
-  for (const name of ["LC_ALL", "LANGUAGE", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"])
+  const env = { ...process.env, LANG: "C.UTF-8", GNOME_ACCESSIBILITY: "1", MOZ_CRASHREPORTER_DISABLE: "1" };
+  for (const name of ["LC_ALL", "LANGUAGE"])
     delete env[name];
   return env;
 }
 
-// Each process in a group of its own, so that all it starts ends with it,
-// asked to end and then made to. This machine's first process may reap no
-// orphans, so each is waited for here.
-const started = [];
-function start(command, args, env, stdout = "ignore") {
-  const child = spawn(command, args, { env, detached: true, stdio: ["ignore", stdout, "ignore"] });
-  child.ended = new Promise((resolve) => child.on("exit", resolve));
-  started.push(child);
-  return child;
-}
-async function end(child) {
-  for (const signal of ["SIGTERM", "SIGKILL"]) {
-    if (child.exitCode !== null || child.signalCode !== null)
-      return;
-    try {
-      process.kill(-child.pid, signal);
-    } catch {
-      // The group has gone.
-    }
-    await Promise.race([child.ended, pause(3000)]);
-  }
-}
+const start = (command, args, env, stdout = "ignore") =>
+  spawn(command, args, { env, stdio: ["ignore", stdout, "ignore"] });
 
 // Orca's speech and braille, as they come: Orca writes its log through a
 // terminal, which it then writes a line at a time, where a file would be
@@ -103,15 +62,13 @@ async function end(child) {
 // presentation" is where real speech would be cut off. BRAILLE LINE: '...'
 // is what the braille display shows from then on.
 class Orca {
-  constructor(env, tmp) {
+  constructor(env) {
     this.heard = [];
     this.shown = [];
     this.log = "";
     this.echo = false;
-    const pidFile = path.join(tmp, "orca.pid");
-    this.pidFile = pidFile;
-    const orca = this.terminal = start("script", ["-qfec",
-      `echo $$ >'${pidFile}'; exec orca --debug-file /dev/tty >/dev/null 2>&1`, "/dev/null"], env, "pipe");
+    const orca = start("script", ["-qfec", "exec orca --debug-file /dev/tty >/dev/null 2>&1", "/dev/null"],
+      env, "pipe");
     orca.stdout.setEncoding("utf8");
     orca.stdout.on("data", (d) => this.take(d));
   }
@@ -191,18 +148,6 @@ class Orca {
     return JSON.stringify(this.heard.slice(from).filter((h) => h.kind === "said").map((h) => h.text));
   }
 
-  // Orca runs in the terminal's session, not in the group of the program
-  // that gives it the terminal, which reaps it and then ends: another Orca
-  // cannot start while this one is there, even as a zombie.
-  async stop() {
-    try {
-      process.kill(Number(fs.readFileSync(this.pidFile, "utf8")), "SIGKILL");
-    } catch {
-      // Orca never started, or has ended.
-    }
-    await Promise.race([this.terminal.ended, pause(3000)]);
-    await end(this.terminal);
-  }
 }
 
 // The program's texts, with any number for their %d, and the page's status
@@ -325,11 +270,10 @@ async function readAgain(speech, env, results) {
   expect(speech.focus === "Spustit znovu push button", `Tab after reading again: Orca's focus is ${speech.focus}`);
 }
 
-function launch(env, tmp, url) {
+function launch(env, url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "profile-"));
   if (engine === "firefox") {
     // A new profile that asks nothing and opens nothing but the page.
-    const profile = path.join(tmp, "profile");
-    fs.mkdirSync(profile);
     const prefs = {
       "browser.shell.checkDefaultBrowser": false, "browser.startup.homepage_override.mstone": "ignore",
       "browser.aboutwelcome.enabled": false, "datareporting.policy.dataSubmissionEnabled": false,
@@ -342,7 +286,7 @@ function launch(env, tmp, url) {
   }
   // Chromium builds its accessibility tree only for a reader it knows of.
   return start(browser, [...chromiumArgs(), "--force-renderer-accessibility",
-    `--user-data-dir=${path.join(tmp, "profile")}`, url], env);
+    `--user-data-dir=${profile}`, url], env);
 }
 
 const readme = [
@@ -371,68 +315,18 @@ const button = [again,
   { key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(7), product(0), ok] },
 ];
 
-// Orca allows one copy of itself a user (it counts them with pgrep), so
-// this test waits for any other that runs, whose lock is an abstract
-// socket, gone with its process however that ends. An Orca that runs then
-// is not a test's, and this test cannot start its own beside it.
-async function alone() {
-  const lock = net.createServer().unref();
-  let waited = false;
-  for (const give_up = Date.now() + 150000; ;) {
-    try {
-      await new Promise((resolve, reject) => lock.once("error", reject).listen(`\0pole-orca-${os.userInfo().uid}`, resolve));
-      break;
-    } catch (e) {
-      if (e.code !== "EADDRINUSE" || Date.now() > give_up)
-        throw new Error(`another of these tests still runs after 150 s (${e.code})`);
-      if (!waited)
-        console.log("another of these tests has Orca: waiting for it to end");
-      waited = true;
-      await pause(500);
-    }
-  }
-  const orcas = () => {
-    try {
-      return execFileSync("pgrep", ["-u", String(os.userInfo().uid), "-x", "orca"], { encoding: "utf8" }).trim();
-    } catch {
-      return "";
-    }
-  };
-  // The last test's Orca may still be ending: its reaper.py gives what is
-  // left of a test 5 s before it kills it.
-  for (const give_up = Date.now() + 15000; orcas() && Date.now() < give_up;)
-    await pause(200);
-  if (orcas())
-    throw new Error(`Orca already runs for this user (pid ${orcas().replace(/\n/g, ", ")}), and not for a test: ` +
-      "Orca allows one a user, so this test cannot start its own; run it when that Orca has ended, or as another user");
-}
-
 async function test() {
-  await alone();
   if (logPath)
     fs.rmSync(logPath, { force: true });
-  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "pole-orca-"));
-  let speech = null;
-  try {
-    const env = desktop(tmp);
-    const bus = start("dbus-daemon", ["--config-file", path.join(tmp, "bus.conf"), "--print-address", "--nofork"],
-      env, "pipe");
-    env.DBUS_SESSION_BUS_ADDRESS = await new Promise((resolve) =>
-      bus.stdout.once("data", (d) => resolve(String(d).split("\n")[0])));
-    execFileSync("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"], { env });
-    speech = new Orca(env, tmp);
-    await speech.until(0, (h) => h.some((x) => x.text === "Screen reader on."), "Orca's start");
-    launch(env, tmp, "file://" + path.resolve(pagePath));
-    await session(speech, env, "the README's session", readme, slow);
-    await readAgain(speech, env, [sum(14), product(-2016), ok]);
-    for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Konec vstupu", button]])
-      await session(speech, env, name, steps);
-  } finally {
-    await speech?.stop();
-    for (const child of started.reverse())
-      await end(child);
-    fs.rmSync(tmp, { recursive: true, force: true });
-  }
+  const env = desktop();
+  execFileSync("gsettings", ["set", "org.gnome.desktop.interface", "toolkit-accessibility", "true"], { env });
+  const speech = new Orca(env);
+  await speech.until(0, (h) => h.some((x) => x.text === "Screen reader on."), "Orca's start");
+  launch(env, "file://" + path.resolve(pagePath));
+  await session(speech, env, "the README's session", readme, slow);
+  await readAgain(speech, env, [sum(14), product(-2016), ok]);
+  for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Konec vstupu", button]])
+    await session(speech, env, name, steps);
 }
 
 await finish(test);
