@@ -51,6 +51,12 @@ async function small(code) {
   return (await minify(code, { compress: true, mangle: true })).code;
 }
 
+// Its styles too, without their comments and the white space that only
+// the template's reader needs: none around braces, semicolons, commas and
+// after a colon, where CSS gives it no meaning.
+const smallStyle = (css) => css.replace(/\/\*[^]*?\*\//g, "").replace(/\s*([{};,])\s*/g, "$1")
+  .replace(/:\s+/g, ":").trim();
+
 const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 async function assemble(template, module, notices) {
@@ -65,6 +71,8 @@ async function assemble(template, module, notices) {
     const code = await small(script);
     page = page.replace(script, () => code);
   }
+  for (const [, style] of template.matchAll(/<style>([^]*?)<\/style>/g))
+    page = page.replace(style, () => smallStyle(style));
   return seal(page);
 }
 

@@ -91,12 +91,21 @@ const field = (d) => d.evaluate(() => document.getElementById("line").value);
 const words = (text) => text.replace(/\s+/g, " ").trim();
 const label = async (d) => words(await d.evaluate(() => document.getElementById("line").labels[0].textContent));
 
+// Two frames, in which the page's layout and what it does after it are
+// done.
+const frames = (d) => d.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
 // Where the field is, as a learner sees it: right after the last line box
-// of its label, on the same line; the prompt written once in the form, but
+// of its label, on the same line, and to the end of that line within the
+// output's box; its focus
+// ring over no letter of the label; the field, its ring and the send
+// button within the visual viewport, which is the part of the window that
+// an on-screen keyboard leaves; the prompt written once in the form, but
 // for the runs before; and how much of the output's box, within its
 // padding, holds neither text nor the field.
 const layout = (d, asked) => d.evaluate((asked) => {
   const terminal = document.getElementById("terminal"), field = document.getElementById("line");
+  const send = document.getElementById("send");
   const textBoxes = (node) => {
     const boxes = [], walk = document.createTreeWalker(node, NodeFilter.SHOW_TEXT), range = document.createRange();
     for (let n; (n = walk.nextNode());) {
@@ -113,9 +122,27 @@ const layout = (d, asked) => d.evaluate((asked) => {
     .reduce((sum, side) => sum + parseFloat(s[side]), 0);
   const held = Math.max(...boxes.map((b) => b.bottom)) - Math.min(...boxes.map((b) => b.top));
   const times = (e) => e.innerText.split(asked).length - 1;
+  const fs = getComputedStyle(field);
+  const ring = fs.outlineStyle === "none" ? 0 : parseFloat(fs.outlineWidth) + parseFloat(fs.outlineOffset);
+  const letters = [], range = document.createRange();
+  for (let n, walk = document.createTreeWalker(field.labels[0], NodeFilter.SHOW_TEXT); (n = walk.nextNode());)
+    for (let i = 0; i < n.data.length; i++)
+      if (/\S/.test(n.data[i])) {
+        range.setStart(n, i);
+        range.setEnd(n, i + 1);
+        letters.push({ letter: n.data[i], box: range.getBoundingClientRect() });
+      }
+  const covered = letters.filter(({ box }) => box.right > f.left - ring && box.left < f.right + ring &&
+    box.bottom > f.top - ring && box.top < f.bottom + ring).map(({ letter }) => letter).join("");
+  const right = t.left + terminal.clientLeft + terminal.clientWidth - parseFloat(s.paddingRight);
+  const view = visualViewport, b = send.getBoundingClientRect();
+  const sight = (top, bottom) => top >= view.offsetTop - 0.5 && bottom <= view.offsetTop + view.height + 0.5;
   return {
     onTheLine: shown && last !== undefined && f.top < last.bottom && f.bottom > last.top &&
       f.left >= last.right - 1 && f.left - last.right < 16,
+    toTheEnd: !shown || (f.right <= right + 0.5 && f.right > right - 2),
+    covered,
+    inSight: !shown || (sight(f.top - ring, f.bottom + ring) && sight(b.top, b.bottom)),
     empty: Math.round(inner - held),
     lineHeight: parseFloat(s.lineHeight),
     times: asked ? times(field.form) - [...terminal.querySelectorAll(".run:not(:last-child)")]
@@ -123,8 +150,13 @@ const layout = (d, asked) => d.evaluate((asked) => {
   };
 }, asked);
 async function expectLayout(d, asked, what) {
+  // The page lays the field out once a frame.
+  await frames(d);
   const at = await layout(d, asked);
   expect(!asked || at.onTheLine, `the field on the prompt's line, ${what}`);
+  expect(at.toTheEnd, `the field to the end of its line, within the output's box, ${what}`);
+  expectEqual(at.covered, "", `letters under the field's focus ring, ${what}`);
+  expect(at.inSight, `the field, its ring and the send button in sight, ${what}`);
   expectEqual(at.times, 1, `times the prompt is on the page, ${what}`);
   expect(at.empty < at.lineHeight / 2, `${at.empty} px of the output's box empty, ${what}`);
 }
@@ -287,6 +319,168 @@ async function markup(d) {
     .filter((e) => !(e.tagName === "SPAN" && e.className === "typed") && !e.closest("#cursor"))
     .map((e) => e.tagName));
   expectEqual(elements.join(" "), "", "elements in the transcript besides the runs and the echoes");
+}
+
+// Where the field's line is tightest: a phone's width, at 100 % and 200 %
+// text, a phone with its on-screen keyboard open, which leaves 380 px of
+// its 740, and 1280 x 800 at 400 % zoom, which is 320 x 200. In each, a run
+// below the runs before, so that the transcript scrolls, with the field
+// on its line at every prompt, also while a value longer than the line is
+// typed, which scrolls inside it.
+const views = [[320, 640, 100], [320, 640, 200], [360, 740, 200], [360, 380, 100], [320, 200, 100]];
+const textSize = (d, percent) => d.evaluate((p) => {
+  document.documentElement.style.fontSize = p === 100 ? "" : `${p}%`;
+}, percent);
+async function tight(d, scrollbars) {
+  for (const [width, height, text] of views) {
+    const what = `at ${width} x ${height}, ${text} % text, ${scrollbars} scrollbars`;
+    await d.viewport(width, height);
+    await textSize(d, text);
+    await again(d);
+    const long = "+" + "0".repeat(40) + "7";
+    let want = header + prompt(1);
+    for (const [k, value] of ["1", long, "3", "4", "5"].entries()) {
+      await pause(settle);
+      await expectLayout(d, words(prompt(k + 1)), `before value ${k + 1}, ${what}`);
+      if (k === 2)
+        await d.screenshot(path.join(shots, `${engine}-${scrollbars}-${width}x${height}-text-${text}.png`));
+      if (value === long) {
+        await d.type(value);
+        await frames(d);
+        await expectLayout(d, words(prompt(k + 1)), `while a long value is typed, ${what}`);
+        await d.press("Enter");
+      } else {
+        await typeLine(d, value);
+      }
+      want += value + "\n" + (k < 4 ? prompt(k + 2) : "");
+      if (k < 4)
+        await waitFor(d, want);
+    }
+    await expectEnd(d, want + results(20, 420), `a run ${what}`);
+    if (scrollbars === "classic") {
+      const room = await d.evaluate(() => {
+        const t = document.getElementById("terminal");
+        return t.scrollHeight > t.clientHeight ? t.offsetWidth - t.clientWidth - 2 * t.clientLeft : null;
+      });
+      expect(room === null || room > 0, `the transcript's scrollbar takes no room, ${what}`);
+    }
+  }
+  await textSize(d, 100);
+  await d.viewport(1280, 800);
+}
+
+// Every width from 320 px up to where the prompt has long fitted on one
+// line, and on to 1280 px in steps, at 100 % and 200 % text, with the
+// program waiting for its first value. With classic scrollbars, as the
+// transcript then scrolls, the room for its lines is that of overlay
+// scrollbars 12 to 15 px narrower: both are tried.
+async function everyWidth(d, scrollbars) {
+  await again(d);
+  for (const text of [100, 200]) {
+    await textSize(d, text);
+    const widths = [];
+    for (let w = 320; w <= 1280; w += w < 600 ? 1 : 16)
+      widths.push(w);
+    const off = [];
+    for (const width of widths) {
+      await d.viewport(width, 640);
+      await frames(d);
+      const at = await layout(d, words(prompt(1)));
+      if (!at.onTheLine || !at.toTheEnd)
+        off.push(width);
+    }
+    expectEqual(off.join(" "), "", `widths where the field leaves its line, ${text} % text, ${scrollbars} scrollbars`);
+  }
+  await textSize(d, 100);
+  await d.viewport(1280, 800);
+  await typeLine(d, "1 2 3 4 5");
+  await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+    results(15, 120), "every width");
+}
+
+// The send button is the primary one, first after the field, and "Konec
+// vstupu" set apart from it, in the look of a secondary one.
+async function buttons(d) {
+  // "Spustit znovu" goes a frame after the field has the focus.
+  const order = () => d.evaluate(() => [...document.querySelectorAll("input, button")]
+    .filter((x) => x.getClientRects().length).map((x) => x.id).join(" "));
+  expectEqual(await settled(order, "line send end"), "line send end", "the field and the buttons, in their order");
+  const b = await d.evaluate(() => {
+    const [send, end] = ["send", "end"].map((id) => document.getElementById(id));
+    const look = (e) => getComputedStyle(e).backgroundColor;
+    const [s, e] = [send, end].map((x) => x.getBoundingClientRect());
+    return {
+      primary: look(send) !== look(document.body) && look(send) !== look(end),
+      apart: e.top >= s.bottom || e.left - s.right >= 32,
+    };
+  });
+  expect(b.primary, "the send button the primary one, and Konec vstupu not");
+  expect(b.apart, "Konec vstupu set apart from the send button");
+}
+
+// A point of the transcript away from the field and its label: on the
+// last line of the run before.
+const transcriptPoint = (d) => d.evaluate(() => {
+  const run = document.querySelector("#terminal .run:nth-last-child(2)");
+  const range = document.createRange();
+  range.selectNodeContents(run.lastChild);
+  const r = [...range.getClientRects()].filter((b) => b.width > 0).pop();
+  return [r.left + 10, r.top + r.height / 2];
+});
+
+// As at a terminal: a click anywhere in the transcript, and keys typed
+// while it has the focus, go to the field; keys that scroll it still do,
+// and text in it can still be selected.
+async function clickAnywhere(d) {
+  await again(d);
+  await buttons(d);
+  await d.clickAt(...(await transcriptPoint(d)));
+  expectEqual(await waitForFocus(d, "line"), "line", "the focus after a click on the transcript");
+  await d.type("3");
+  await d.press("Enter");
+  await waitFor(d, header + prompt(1) + "3\n" + prompt(2));
+  await d.press("Tab", { shift: true });
+  expectEqual(await waitForFocus(d, "terminal"), "terminal", "the focus after Shift+Tab from the field");
+  await d.type("4");
+  await d.press("Enter");
+  const sent = header + prompt(1) + "3\n" + prompt(2) + "4\n" + prompt(3);
+  await waitFor(d, sent);
+  await frames(d);
+  const [x, y] = await transcriptPoint(d);
+  await d.drag(x, y, x + 120, y);
+  const selected = await d.evaluate(() => getSelection().toString());
+  expect(selected.trim().length > 0, "text selected in the transcript with the mouse");
+  expectEqual(await focused(d), "terminal", "the focus as text is selected in the transcript");
+  const scrolled = () => d.evaluate(() => document.getElementById("terminal").scrollTop);
+  const before = await scrolled();
+  await d.press("PageUp");
+  await settled(async () => (await scrolled()) !== before, true);
+  expect((await scrolled()) !== before, "PageUp scrolls the transcript that has the focus");
+  expectEqual(await focused(d), "terminal", "the focus after PageUp in the transcript");
+  await d.click("#end");
+  await expectEnd(d, sent + prompt(4) + prompt(5) + results(7, 0), "keys in the transcript");
+}
+
+// As on a tablet or a phone: a tap on the transcript, then the send
+// button, each leaving the focus in the field, then "Konec vstupu". Where
+// the engine has no touch screen, with the mouse.
+async function byTouch(d) {
+  await again(d);
+  const at = d.canTouch ? d.tap : d.clickAt;
+  const centre = (id) => d.evaluate((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return [r.left + r.width / 2, r.top + r.height / 2];
+  }, id);
+  await at(...(await transcriptPoint(d)));
+  expectEqual(await waitForFocus(d, "line"), "line", "the focus after a tap on the transcript");
+  await d.type("5");
+  await at(...(await centre("send")));
+  await waitFor(d, header + prompt(1) + "5\n" + prompt(2));
+  expectEqual(await waitForFocus(d, "line"), "line", "the focus after a tap on the send button");
+  await d.type("6");
+  await at(...(await centre("end")));
+  await expectEnd(d, header + prompt(1) + "5\n" + prompt(2) + "6" + prompt(3) + prompt(4) + prompt(5) +
+    results(11, 0), d.canTouch ? "taps" : "clicks");
 }
 
 async function accessible(d, axe, what) {
@@ -483,13 +677,14 @@ async function test() {
       await screenshots(d, "-dark");
       await forcedColours(d, "");
     }
-    for (const session of [ctrlD, pasteInto, longLine, markup])
+    for (const session of [ctrlD, pasteInto, longLine, markup, clickAnywhere])
       await session(d);
     await screenshots(d, "-runs");
     await noProblems(d, "over HTTP");
     await storesNothing(d);
     if (d.minWidth > 320)
       await framed(d, url.replace("/pole.html", ""));
+    await tight(d, "overlay");
     // From a file, as from a USB stick.
     await d.goto(file);
     await watch(d);
@@ -502,8 +697,32 @@ async function test() {
   } finally {
     await d.close();
   }
+  await classicAndTouch(url);
   await withoutJavaScript(url);
   server.close();
+}
+
+// With scrollbars that take room, and a touch screen where the engine has
+// one: the tight views, every width, and taps.
+async function classicAndTouch(url) {
+  const d = await launch(engine, { browser, driver, problem: (p) => expect(false, p), scrollbars: "classic",
+    touch: true });
+  try {
+    if (d.minWidth > 320) {
+      await d.goto(url.replace("/pole.html", "/frame.html"));
+      await d.enterFrame("iframe");
+    } else {
+      await d.goto(url);
+    }
+    await watch(d);
+    await readme(d, false);
+    await tight(d, "classic");
+    await everyWidth(d, "classic");
+    await byTouch(d);
+    await noProblems(d, "with classic scrollbars and touch");
+  } finally {
+    await d.close();
+  }
 }
 
 await finish(test);

@@ -5,11 +5,13 @@
 // puppeteer cannot drive. Shared by browser.mjs and bench/first-prompt.mjs.
 //
 //   const b = await launch("chromium"|"firefox"|"webkit", { browser, driver,
-//     javascript, problem });
+//     javascript, problem, scrollbars, touch });
 //
 // Then b.goto(url), b.evaluate(fn, ...args) in the page, b.inject(source)
 // (a script that the page's policy does not govern), b.type(text),
-// b.press(key, { ctrl }), b.click(selector), b.viewport(width, height),
+// b.press(key, { ctrl, shift }), b.click(selector), b.clickAt(x, y) and
+// b.drag(x, y, toX, toY) with the mouse, at a point of the viewport,
+// b.tap(x, y) where b.canTouch, b.viewport(width, height),
 // b.screenshot(file) of the whole page, b.media(features) where b.canEmulateMedia
 // (say [{ name: "forced-colors", value: "active" }], or [] for none),
 // and b.close(). A viewport narrower than b.minWidth (MiniBrowser's window,
@@ -22,7 +24,12 @@
 // display (xvfb-run -a). javascript: false starts it with JavaScript off.
 // problem(text) hears of each console error, uncaught error and request
 // beyond the page and data: that the engine reports; WebKit's driver
-// reports none of these.
+// reports none of these. scrollbars: "classic" gives scrollbars that take
+// room, as Windows and a Firefox without overlay scrollbars draw them, in
+// place of overlay ones: the browser's own setting in Chromium and
+// Firefox, and in WebKitGTK, which has none, the page's scrollbars styled,
+// as Safari then draws them. touch: true has a touch screen in the engines
+// that can emulate one (b.canTouch), Chromium and Firefox.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -33,9 +40,9 @@ import path from "node:path";
 // The drivers are in the web build, where NODE_PATH names them.
 const require = createRequire(import.meta.url);
 const puppeteer = require("puppeteer-core");
-const { Builder, By, Key } = require("selenium-webdriver");
+const { Builder, By, Key, Origin } = require("selenium-webdriver");
 
-const keys = { Enter: Key.ENTER };
+const keys = { Enter: Key.ENTER, Tab: Key.TAB, ArrowUp: Key.ARROW_UP, PageUp: Key.PAGE_UP };
 
 // Without the background services, Chromium asks no one for anything; as
 // root it starts only without its sandbox.
@@ -47,22 +54,26 @@ export function chromiumArgs() {
   return args;
 }
 
-async function puppeteerEngine(engine, { browser: executablePath, javascript = true, problem }) {
+async function puppeteerEngine(engine, { browser: executablePath, javascript = true, problem, scrollbars, touch = false }) {
   // A new profile, as on a first visit.
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), "pole-"));
   const common = { executablePath, headless: true, userDataDir };
+  const classic = scrollbars === "classic";
   let instance;
   if (engine === "firefox") {
     instance = await puppeteer.launch({
-      ...common, browser: "firefox", extraPrefsFirefox: { "javascript.enabled": javascript },
+      ...common, browser: "firefox",
+      extraPrefsFirefox: { "javascript.enabled": javascript, "widget.gtk.overlay-scrollbars.enabled": !classic },
     });
   } else {
-    instance = await puppeteer.launch({ ...common, args: chromiumArgs() });
+    instance = await puppeteer.launch({ ...common, args: chromiumArgs(),
+      ignoreDefaultArgs: classic ? ["--hide-scrollbars"] : [] });
   }
   const page = await instance.newPage();
   if (!javascript && engine === "chromium")
     await page.setJavaScriptEnabled(false);
-  await page.setViewport({ width: 1280, height: 800 });
+  const viewport = (width, height) => page.setViewport({ width, height, hasTouch: touch });
+  await viewport(1280, 800);
   let url = "";
   let cdp = null;
   if (problem) {
@@ -85,15 +96,25 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
     inject: (source) => page.evaluate(source),
     type: (text) => page.keyboard.type(text),
-    async press(key, { ctrl = false } = {}) {
-      if (ctrl)
-        await page.keyboard.down("Control");
+    async press(key, { ctrl = false, shift = false } = {}) {
+      const held = [ctrl && "Control", shift && "Shift"].filter(Boolean);
+      for (const k of held)
+        await page.keyboard.down(k);
       await page.keyboard.press(key);
-      if (ctrl)
-        await page.keyboard.up("Control");
+      for (const k of held.reverse())
+        await page.keyboard.up(k);
     },
     click: (selector) => page.click(selector),
-    viewport: (width, height) => page.setViewport({ width, height }),
+    clickAt: (x, y) => page.mouse.click(x, y),
+    async drag(x, y, toX, toY) {
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(toX, toY, { steps: 5 });
+      await page.mouse.up();
+    },
+    canTouch: touch,
+    tap: (x, y) => page.touchscreen.tap(x, y),
+    viewport,
     // Through the protocol itself: puppeteer takes prefers-* features only.
     async media(features) {
       cdp ??= await page.createCDPSession();
@@ -149,7 +170,16 @@ async function webkitSession(browser, driver, args) {
   }
 }
 
-async function webkitEngine({ browser, driver, javascript = true }) {
+// Scrollbars that take room, as Safari draws them when they are always
+// shown, for the page and every element in it.
+const classicScrollbars = `(function () {
+  const sheet = new CSSStyleSheet();
+  sheet.replaceSync("::-webkit-scrollbar { width: 15px; height: 15px; background: #eee }" +
+    " ::-webkit-scrollbar-thumb { background: #999 }");
+  document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+})()`;
+
+async function webkitEngine({ browser, driver, javascript = true, scrollbars }) {
   const args = ["--automation"];
   if (!javascript)
     args.push("--enable-javascript=false");
@@ -193,12 +223,16 @@ async function webkitEngine({ browser, driver, javascript = true }) {
       framed = null;
       await session.get(to);
       await resize(...size);
+      if (scrollbars === "classic")
+        await session.executeScript(classicScrollbars);
     },
     // From now on the page is the one in the iframe that selector finds:
     // its viewport is the frame's size, and a screenshot is of the frame.
     async enterFrame(selector) {
       framed = selector;
       await session.switchTo().frame(await session.findElement(By.css(selector)));
+      if (scrollbars === "classic")
+        await session.executeScript(classicScrollbars);
     },
     async evaluate(fn, ...args) {
       const r = await session.executeAsyncScript(`const done = arguments[arguments.length - 1];
@@ -210,16 +244,25 @@ async function webkitEngine({ browser, driver, javascript = true }) {
     },
     inject: (source) => session.executeScript(source),
     type: (text) => session.actions().sendKeys(text).perform(),
-    async press(key, { ctrl = false } = {}) {
+    async press(key, { ctrl = false, shift = false } = {}) {
       const a = session.actions();
-      if (ctrl)
-        a.keyDown(Key.CONTROL);
+      const held = [ctrl && Key.CONTROL, shift && Key.SHIFT].filter(Boolean);
+      for (const k of held)
+        a.keyDown(k);
       a.sendKeys(keys[key] ?? key);
-      if (ctrl)
-        a.keyUp(Key.CONTROL);
+      for (const k of held.reverse())
+        a.keyUp(k);
       await a.perform();
     },
     click: async (selector) => (await session.findElement(By.css(selector))).click(),
+    // A frame stands at the window's top left, so that its viewport's
+    // points are the window's.
+    clickAt: (x, y) => session.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
+      .click().perform(),
+    drag: (x, y, toX, toY) => session.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
+      .press().move({ x: Math.round(toX), y: Math.round(toY), origin: Origin.VIEWPORT, duration: 100 })
+      .release().perform(),
+    canTouch: false,
     async viewport(width, height) {
       size = [width, height];
       if (framed)

@@ -309,9 +309,14 @@ const ctrlD = [again,
   { type: "5", key: "ctrl+d", hear: [], asks: 2, sent: "5" },
   { key: "ctrl+d", hear: [prompt(3), prompt(4), prompt(5), sum(9), product(0), ok] },
 ];
-const button = [again,
-  { type: "3", key: "Return", hear: [prompt(2)], asks: 2 },
+// Tab from the field reaches the send button, and then "Konec vstupu".
+// The send button brings the focus back to the field, whose label then
+// says the next prompt, once.
+const buttons = [again,
+  { type: "3", key: "Tab", hear: [] },
+  { key: "Return", hear: [prompt(2)], asks: 2 },
   { type: "4", key: "Tab", hear: [] },
+  { key: "Tab", hear: [] },
   { key: "Return", hear: [prompt(3), prompt(4), prompt(5), sum(7), product(0), ok] },
 ];
 
@@ -325,7 +330,7 @@ async function test() {
   launch(env, "file://" + path.resolve(pagePath));
   await session(speech, env, "the README's session", readme, slow);
   await readAgain(speech, env, [sum(14), product(-2016), ok]);
-  for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Konec vstupu", button]])
+  for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Odeslat and Konec vstupu", buttons]])
     await session(speech, env, name, steps);
 }
 
