@@ -6,8 +6,9 @@
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${MANDOC} -Thtml -Ofragment "-Ios=${OS}" ${SOURCE}
   OUTPUT_VARIABLE body COMMAND_ERROR_IS_FATAL ANY)
-# The Czech page is man(7), whose .TH names its volume in Czech and leaves
-# the source to the footer, which -Ios fills only for mdoc(7).
+# The Czech page is man(7), whose .TH names its volume in Czech, and so
+# gives the source before it, empty, which -Ios fills only where .TH gives
+# none.
 string(REPLACE "<td class=\"foot-os\"></td>" "<td class=\"foot-os\">${OS}</td>" body "${body}")
 file(READ ${CMAKE_CURRENT_LIST_DIR}/manual.html page)
 string(REPLACE "@LANG@" "${LANG}" page "${page}")

@@ -7,13 +7,14 @@
 #         [-DKIND=Linux|Windows|Node] -P tests/cases/<name>.cmake
 #
 # PROG is the program, WORK where its input and output go (WORK.in,
-# WORK.out, WORK.err), EMULATOR what runs it, if anything does (a command
-# with its arguments), CRLF set where its line breaks are CRLF, and KIND
-# the system that the program is built for, where a case differs by it. A
-# mismatch is told and the script goes on; it fails at the end.
+# WORK.out, WORK.err, and WORK.want, what the output should be), EMULATOR
+# what runs it, if anything does (a command with its arguments), CRLF set
+# where its line breaks are CRLF, and KIND the system that the program is
+# built for, where a case differs by it. A mismatch is told and the script
+# goes on; it fails at the end.
 
 if(NOT DEFINED PROG OR NOT DEFINED WORK)
-  message(FATAL_ERROR "PROG and WORK are needed: cmake -DPROG=path/to/pole -DWORK=/tmp/pole-case -P ${CMAKE_SCRIPT_MODE_FILE}")
+  message(FATAL_ERROR "PROG and WORK are needed: cmake -DPROG=path/to/pole -DWORK=build/case -P ${CMAKE_SCRIPT_MODE_FILE}")
 endif()
 get_filename_component(WORK "${WORK}" ABSOLUTE)
 # A missing emulator or program would show only as empty output of every
@@ -43,40 +44,22 @@ else()
   set(nl "\n")
 endif()
 
-# Bytes given in hex, written out with \r and \n visible.
-function(show var hex)
-  set(text "")
-  string(LENGTH "${hex}" n)
-  foreach(i RANGE 0 ${n} 2)
-    string(SUBSTRING "${hex}" ${i} 2 byte)
-    if(byte STREQUAL "0d")
-      string(APPEND text "\\r")
-    elseif(byte STREQUAL "0a")
-      string(APPEND text "\\n")
-    elseif(NOT byte STREQUAL "")
-      math(EXPR code "0x${byte}")
-      string(ASCII ${code} c)
-      string(APPEND text "${c}")
-    endif()
-  endforeach()
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-
 function(expect what got want)
   if(NOT got STREQUAL want)
     message(SEND_ERROR "${what}\n  want: ${want}\n  got:  ${got}")
   endif()
 endfunction()
 
-# Compared as hex: a plain file(READ), like execute_process's output
-# variables, would drop the \r of every \r\n.
+# Compared by cmp, and shown by od where they differ: CMake's own reads
+# would drop the \r of every \r\n.
 function(expect_file what file want)
-  file(READ "${file}" got HEX)
-  string(HEX "${want}" want)
-  if(NOT got STREQUAL want)
-    show(got "${got}")
-    show(want "${want}")
-    expect("${what}" "${got}" "${want}")
+  file(WRITE "${WORK}.want" "${want}")
+  execute_process(COMMAND cmp "${WORK}.want" "${file}" OUTPUT_VARIABLE where ERROR_VARIABLE where
+    RESULT_VARIABLE differ)
+  if(differ)
+    execute_process(COMMAND od -An -c "${WORK}.want" OUTPUT_VARIABLE want)
+    execute_process(COMMAND od -An -c "${file}" OUTPUT_VARIABLE got)
+    message(SEND_ERROR "${what}: ${where}  want:\n${want}  got:\n${got}")
   endif()
 endfunction()
 

@@ -15,7 +15,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/program.cmake)
 
 # The escapes, turned into the bytes they stand for, in one pass from the
-# left, so that a byte that one escape gives never begins another.
+# left, so that a byte that one escape gives never begins another. By hand,
+# not by printf %b: CMake drops the \r of each \r\n that a command gives
+# it, and a piece repeated to a mebibyte would not fit one argument.
 function(unescape var text)
   string(ASCII 9 t)
   string(ASCII 10 n)

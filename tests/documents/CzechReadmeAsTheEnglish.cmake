@@ -1,6 +1,8 @@
 # README.cs.md has the same code, file names and commands as README.md has,
 # but in its part on building, which stays English: each inline span and
-# each line of a block, compared as sets.
+# each line of a block, compared as sets; and outside them the same
+# numbers, each as many times, as a translation may reorder them but must
+# not change one.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
 function(code_of var readme)
@@ -19,9 +21,24 @@ function(code_of var readme)
   list(REMOVE_ITEM code "")
   list(REMOVE_DUPLICATES code)
   set(${var} "${code}" PARENT_SCOPE)
+  string(REGEX REPLACE "`[^`\n]+`" "" text "${text}")
+  string(REGEX MATCHALL "[0-9]+([.,][0-9]+)*" numbers "${text}")
+  set(${var}_numbers "${numbers}" PARENT_SCOPE)
 endfunction()
 code_of(english README.md)
 code_of(czech README.cs.md)
+set(left ${czech_numbers})
+foreach(n IN LISTS english_numbers)
+  list(FIND left "${n}" at)
+  if(at LESS 0)
+    fault("README.cs.md: has ${n} fewer times than README.md")
+  else()
+    list(REMOVE_AT left ${at})
+  endif()
+endforeach()
+foreach(n IN LISTS left)
+  fault("README.cs.md: has ${n} more times than README.md")
+endforeach()
 foreach(c IN LISTS english)
   if(NOT c IN_LIST czech)
     fault("README.cs.md: lacks ${c}, which README.md has")

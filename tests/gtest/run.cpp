@@ -140,6 +140,8 @@ static bool same_name(const char *a, const std::string &b)
 #endif
 
 // close(1) fails with EIO, and does nothing; every other call goes through.
+// A filter, not an LD_PRELOAD shim of close(): fclose reaches the system
+// call through glibc's own __close, which no shim takes the place of.
 static bool fail_close_of_stdout()
 {
 #ifdef HOST_ARCH

@@ -24,9 +24,12 @@ function(look var tool)
 endfunction()
 
 # Fails unless main calls function. A program with its symbol table shows
-# each call by name, __printf_chk as ___printf_chk in a static one; one
-# without it shows the functions that it imports, which are what it calls
-# if it is linked dynamically.
+# each call by name, __printf_chk as ___printf_chk in a static one. One
+# without it, as a package strips it, shows each call through the PLT by
+# what it calls: there the program's own code calls these functions from
+# main alone, as no other function of it prints or holds an array, and the
+# start files call neither. Thumb-2 code, as armhf's, is disassembled as
+# such where no symbol says so: its entry point's address is odd.
 function(expect_call function)
   look(code ${OBJDUMP} -d --disassemble=main)
   if(code MATCHES "<main>:")
@@ -36,12 +39,17 @@ function(expect_call function)
     message(STATUS "main calls ${function}")
     return()
   endif()
-  look(symbols ${READELF} --dyn-syms --wide)
-  if(symbols MATCHES " UND ${function}[@ \n]")
-    message(STATUS "the program imports ${function}")
-  elseif(STATIC)
+  if(STATIC)
     message(FATAL_ERROR "${PROG} has no symbol table, so nothing tells whether main calls ${function}")
-  else()
-    message(FATAL_ERROR "${PROG} does not import ${function}")
   endif()
+  set(thumb "")
+  look(header ${READELF} --file-header)
+  if(header MATCHES "Machine: +ARM\n" AND header MATCHES "Entry point address: +0x[0-9a-f]*[13579bdf]\n")
+    set(thumb -M force-thumb)
+  endif()
+  look(code ${OBJDUMP} -d ${thumb})
+  if(NOT code MATCHES "[ \t](call|bl|blx)[ \t]+[0-9a-f]+ <${function}@plt>")
+    message(FATAL_ERROR "${PROG} calls no ${function}")
+  endif()
+  message(STATUS "the program calls ${function}")
 endfunction()
