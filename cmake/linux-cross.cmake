@@ -4,6 +4,26 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${triple}-g++)
 
+# The C library of Debian's multiarch packages (libc6-dev:<arch>), which
+# the archive keeps up to date, and not the older copy in /usr/<triple>
+# that the cross toolchain comes with: its start files and archives first
+# (-B, -L), and its headers alone (-nostdinc), after the compiler's own.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-multiarch OUTPUT_VARIABLE multiarch
+  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -x c++ -E -v /dev/null OUTPUT_QUIET ERROR_VARIABLE said
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" said "${said}")
+string(REGEX MATCHALL "[^ \n]+" searched "${CMAKE_MATCH_1}")
+set(includes "")
+foreach(dir IN LISTS searched)
+  file(REAL_PATH "${dir}" dir)
+  if(dir MATCHES "/c[+][+]/|/gcc-cross/")
+    string(APPEND includes " -isystem ${dir}")
+  endif()
+endforeach()
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc${includes} -isystem /usr/include/${multiarch} -isystem /usr/include")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-B/usr/lib/${multiarch}/ -L/usr/lib/${multiarch}")
+
 # Libraries and headers from the target's tree only; programs from the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
