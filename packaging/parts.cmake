@@ -3,9 +3,11 @@
 # linker's trace of the files that it took (packaging/trace.cmake), which
 # packaging/parts.py reads into parts.json, for the release's bill of
 # materials, and POLE_NOTICE, the notice that each copy carries beside
-# LICENSE. It needs Python and dpkg. Included by the top CMakeLists.txt.
+# LICENSE. It needs Python with python3-debian, and dpkg. Included by the
+# top CMakeLists.txt.
 
-find_package(Python3 COMPONENTS Interpreter REQUIRED)
+include(${PROJECT_SOURCE_DIR}/cmake/python.cmake)
+python_with(debian python python3-debian)
 set(trace ${PROJECT_BINARY_DIR}/link-trace.txt)
 get_property(launcher TARGET pole PROPERTY CXX_LINKER_LAUNCHER)
 set_property(TARGET pole PROPERTY CXX_LINKER_LAUNCHER ${launcher}
@@ -33,6 +35,9 @@ elseif(WIN32)
   set(licence LICENSE.txt)
   list(APPEND options --crlf)
 endif()
+if(POLE_RELEASE)
+  list(APPEND options --strict)
+endif()
 if(POLE_STATIC)
   set(artefacts ${POLE_ARTEFACTS})
   while(artefacts)
@@ -47,7 +52,7 @@ if(WIN32)
   set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE.txt)
 endif()
 add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/parts.py ${trace} ${PROJECT_BINARY_DIR}
+  COMMAND ${python} ${CMAKE_CURRENT_LIST_DIR}/parts.py ${trace} ${PROJECT_BINARY_DIR}
     "pole ${PROJECT_VERSION} (the ${POLE_PRESET} build)" ${licence} ${PROJECT_BINARY_DIR}/parts.json
     ${POLE_NOTICE} ${options}
   DEPENDS pole ${CMAKE_CURRENT_LIST_DIR}/parts.py ${CMAKE_CURRENT_LIST_DIR}/notices.json VERBATIM)

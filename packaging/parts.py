@@ -2,12 +2,14 @@
 # What pole's link put into the program, found from the linker's trace
 # (packaging/trace.cmake): each file that it took, the Debian package that
 # ships it (dpkg -S), and the code that the package carries, at its version,
-# with its licence and notice as packaging/notices.json knows them. A file
-# that no package ships, or a part that notices.json does not know, stops
-# the build, named. Writes the parts as JSON, for the release's bill of
-# materials, and the notice that goes with every copy of the program.
+# with its licence and notice as packaging/notices.json knows them. A part
+# that notices.json does not know stops the build, named; so does a file
+# that no package ships, with --strict, as the release builds. Otherwise,
+# as when someone links pole with a C library of their own, such a file is
+# named as no package's. Writes the parts as JSON, for the release's bill
+# of materials, and the notice that goes with every copy of the program.
 #
-#   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE]
+#   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE] [--strict]
 #            [--symbols MAP --nm NM] [--relink PRESET SOURCE LIBRARY-SOURCE] [--crlf]
 #
 # BUILD is the build tree, whose files are pole's own; TITLE what the
@@ -27,6 +29,8 @@ import re
 import subprocess
 import sys
 from urllib.parse import quote
+
+from debian.copyright import Copyright, NotMachineReadableError
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KNOWN = json.load(open(os.path.join(HERE, "notices.json"), encoding="utf-8"))
@@ -86,17 +90,21 @@ def query(package, fields):
     return dict(zip(fields, out.split("\t")))
 
 
+# The package that ships path, as dpkg names it: with its architecture
+# where packages of several architectures may ship the same paths
+# (libc6-dev:i386); None if none does.
 def owner(path):
     for p in dict.fromkeys([path, os.path.realpath(path)]):
         r = subprocess.run(["dpkg-query", "-S", p], capture_output=True, text=True)
         if r.returncode == 0:
-            return r.stdout.split(":")[0].split(",")[0].strip()
-    fail(f"{path}: no Debian package ships it, so nothing tells what it is and under which terms")
+            return r.stdout.split(": ")[0].split(",")[0].strip()
+    return None
 
 
 def known(package):
+    name_only = package.split(":")[0]
     for name, part in KNOWN.items():
-        if name != "about" and any(fnmatch.fnmatchcase(package, p) for p in part["packages"]):
+        if name != "about" and any(fnmatch.fnmatchcase(name_only, p) for p in part["packages"]):
             return name, part
     fail(f"{package}: the link took code from it, and packaging/notices.json has no notice for it")
 
@@ -112,32 +120,23 @@ def code_version(package, info, source):
     return m.group(1)
 
 
-# A machine-readable copyright file (DEP-5): its paragraphs as dicts.
-def paragraphs(path):
-    paras, para, key = [], {}, None
-    for line in open(path, encoding="utf-8").read().split("\n") + [""]:
-        if line.strip() == "":
-            if para:
-                paras.append(para)
-            para, key = {}, None
-        elif line[0] in " \t" and key:
-            para[key] += "\n" + line
-        elif ":" in line:
-            key, value = line.split(":", 1)
-            para[key] = value.strip()
-    return paras
+# A machine-readable copyright file (DEP-5), as python3-debian reads it,
+# or None; not strictly, as emscripten's repeats a field.
+def dep5(path):
+    try:
+        return Copyright(open(path, encoding="utf-8"), strict=False)
+    except NotMachineReadableError:
+        return None
 
 
-def machine_readable(path):
-    return open(path, encoding="utf-8").readline().startswith("Format:")
+def lines_of(copyright):
+    return [line.strip() for line in (copyright or "").split("\n") if line.strip()]
 
 
 def copyright_lines(path):
-    if machine_readable(path):
-        lines = []
-        for p in paragraphs(path):
-            lines += [l.strip() for l in p.get("Copyright", "").split("\n") if l.strip()]
-        return list(dict.fromkeys(lines))
+    c = dep5(path)
+    if c:
+        return list(dict.fromkeys(line for p in c.all_files_paragraphs() for line in lines_of(p.copyright)))
     return list(dict.fromkeys(l.strip() for l in open(path, encoding="utf-8")
                               if re.match(r"\s*(Portions\s+)?Copyright\s+(\(C\)|©|\d)", l, re.I)))
 
@@ -186,33 +185,49 @@ def stanzas(part, copyright, files):
         for m in sorted(members):
             found = sources.get(os.path.splitext(m)[0], ["*"])
             wanted += [f for f in found if any(f.startswith(d) for d in folders)] or found
-    paras = paragraphs(copyright)
-    covering = [p for p in paras if "Files" in p]
+    c = dep5(copyright)
+    paras = list(c.all_files_paragraphs())
     used = []
+    # The last paragraph whose Files match, by fnmatch: Debian 12's
+    # python3-debian anchors only its last pattern's end, so that */compile
+    # would match compiler-rt/.
     for path in wanted:
         last = None
-        for p in covering:
-            if any(fnmatch.fnmatchcase(path, g) for g in p["Files"].split()):
+        for p in paras:
+            if any(fnmatch.fnmatchcase(path, g) for g in p.files):
                 last = p
         if last is not None and last not in used:
             used.append(last)
     # In the copyright file's order, whatever the order of the members.
     used.sort(key=lambda p: next(i for i, q in enumerate(paras) if q is p))
-    texts = {p["License"].split("\n")[0]: p["License"] for p in paras if "Files" not in p and "License" in p}
+    texts = {p.license.synopsis: p.license for p in c.all_license_paragraphs()}
     return used, texts
+
+
+# A package's URL as scanners match it: Debian 12's binary package at its
+# version and architecture, or the source package that it was built from.
+def purl(package, version, arch):
+    return f"pkg:deb/debian/{package}@{quote(version, safe='~')}?arch={arch}&distro=debian-12"
+
+
+def listing(files):
+    return sorted(f + (f" ({len(m)} member{'s' if len(m) > 1 else ''})" if m else "") for f, m in files.items())
 
 
 def describe(part, name, package, info, files):
     arch = info["Architecture"]
     version = code_version(package, info, name)
+    package = package.split(":")[0]
     doc = os.path.join("/usr/share/doc", package, "copyright")
+    # A library linked dynamically leaves only its start files in the
+    # program, under the exception that its licence makes for them.
+    held = "library" not in part or any(os.path.basename(f) == part["library"] for f in files)
     entry = {
-        "name": name, "what": part["what"], "version": version,
-        "package": package, "package_version": info["Version"], "arch": arch,
+        "name": name, "what": part["what"] if held else part["start files"], "version": version,
+        "package": package, "package_version": info["Version"], "arch": arch, "held": held,
         "supplier": "Debian", "maintainer": info["Maintainer"],
-        "purl": f"pkg:deb/debian/{name}@{quote(version, safe='~')}?arch={arch}",
-        "files": sorted(f + (f" ({len(m)} member{'s' if len(m) > 1 else ''})" if m else "")
-                        for f, m in files.items()),
+        "purl": purl(package, info["Version"], arch), "source_purl": purl(name, version, "source"),
+        "files": listing(files),
     }
     kind = part["notice"]
     if kind == "none":
@@ -226,42 +241,55 @@ def describe(part, name, package, info, files):
         entry.update(licence=part["licence"], copyright=copyright_lines(doc), appendix=appendix)
     else:
         used, texts = stanzas(part, doc, files)
-        names = list(dict.fromkeys(p["License"].split("\n")[0] for p in used))
+        names = list(dict.fromkeys(p.license.synopsis for p in used))
         licence = " AND ".join(f"({spdx(n)})" if " " in n else spdx(n) for n in names)
-        lines = list(dict.fromkeys(l.strip() for p in used for l in p["Copyright"].split("\n") if l.strip()))
+        lines = list(dict.fromkeys(line for p in used for line in lines_of(p.copyright)))
         # Of a choice of licences, the first is taken; what asks for no
         # notice is named only.
         taken_names = [n.split(" or ")[0] for n in names if n not in NO_NOTICE]
         appendix = f"{name}: the copyright and licences of the code taken, from Debian's copyright file\n"
         for p in used:
-            appendix += "\nCopyright: " + "; ".join(l.strip() for l in p["Copyright"].split("\n") if l.strip())
-            appendix += "\nLicense: " + p["License"].split("\n")[0] + "\n"
+            appendix += "\nCopyright: " + "; ".join(lines_of(p.copyright))
+            appendix += "\nLicense: " + p.license.synopsis + "\n"
         for n in dict.fromkeys(w for n in taken_names for w in n.split() if w != "and"):
             if n not in texts:
                 fail(f"{doc}: no text of the licence {n}")
-            appendix += "\nLicense: " + texts[n].replace("\n .\n", "\n\n").replace("\n ", "\n") + "\n"
+            appendix += f"\nLicense: {n}\n{texts[n].text}\n"
         entry.update(licence=licence, copyright=lines, appendix=appendix, listed=False)
     if part.get("source"):
         entry["source"] = part["source"]
     return entry
 
 
-def parts(trace, build, runtime, symbols, nm):
+# A file of no package's, as a C library of someone's own that pole is
+# linked with.
+def unowned(path, members):
+    return {"name": os.path.basename(path), "what": "a file that no Debian package ships",
+            "files": listing({path: members}), "copyright": [], "appendix": "",
+            "why": "its terms are those of whoever made it"}
+
+
+def parts(trace, build, runtime, symbols, nm, strict):
     files = taken(trace, build)
     if symbols:
         files = kept(files, symbols, nm)
-    by_package = {}
+    by_package, found = {}, []
     for path, members in files.items():
-        by_package.setdefault(owner(path), {})[path] = members
+        package = owner(path)
+        if package:
+            by_package.setdefault(package, {})[path] = members
+        elif strict:
+            fail(f"{path}: no Debian package ships it, so nothing tells what it is and under which terms")
+        else:
+            found.append(unowned(path, members))
     if runtime:
         by_package.setdefault(owner(runtime), {})
-    found = []
     for package, files in sorted(by_package.items()):
         name, part = known(package)
         info = query(package, ["Version", "Architecture", "source:Package", "source:Version", "Built-Using",
                                "Maintainer"])
         found.append(describe(part, name, package, info, files))
-    return found
+    return sorted(found, key=lambda p: "package" not in p)
 
 
 def relinking(p, preset, source, library_source):
@@ -271,8 +299,7 @@ def relinking(p, preset, source, library_source):
 source package {p['name']} {p['version']}, is in the release's
 {library_source}, beside this program's own download: the .dsc, signed
 by Debian, and the files that it names, with their SHA-256 from Debian's
-signed index in SHA256SUMS there; a file that Debian's archive did not
-serve when the release was made is named in MISSING there. pole's source
+signed index in SHA256SUMS there. pole's source
 is the release's {source}. To run pole with a changed {p['name']},
 build that, and link pole from its source against it on Debian 12 with
 the packages named above, where LIB is the folder that holds the changed
@@ -292,6 +319,9 @@ def notice(title, licence, found, relink=None):
     out = [f"{title} holds, besides pole's own code under the ISC licence in {licence},",
            "code from these packages of Debian 12, as its build took them:", ""]
     for p in found:
+        if "package" not in p:
+            out += [f"* {p['name']}: {p['what']}; {p['why']}: {', '.join(p['files'])}", ""]
+            continue
         out.append(f"* {p['name']} {p['version']}: {p['what']}")
         out.append(f"  from {p['package']} {p['package_version']} ({p['arch']}), {p['licence']}")
         out += [f"  {l}" for l in p["copyright"] if p.get("listed", True)]
@@ -299,7 +329,7 @@ def notice(title, licence, found, relink=None):
             out.append(f"  {p['why']}.")
         out.append("")
     for p in found:
-        if relink and p.get("source") == "LGPL":
+        if relink and p.get("source") == "LGPL" and p["held"]:
             out += ["-" * 72, "", relinking(p, *relink)]
     for p in found:
         if p["appendix"]:
@@ -316,8 +346,9 @@ def main():
     args.add_argument("--symbols")
     args.add_argument("--nm", default="llvm-nm")
     args.add_argument("--relink", nargs=3)
+    args.add_argument("--strict", action="store_true")
     a = args.parse_args()
-    found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm)
+    found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm, a.strict)
     with open(a.json, "w", encoding="utf-8") as f:
         json.dump([{k: v for k, v in p.items() if k not in ("appendix", "listed")} for p in found], f, indent=1)
         f.write("\n")

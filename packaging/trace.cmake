@@ -1,7 +1,8 @@
 # Runs a link and keeps what the linker says on standard output, its trace
 # of the files that it took (--trace), in TRACE; its messages on standard
 # error pass as they are. packaging/parts.cmake makes it the launcher of
-# pole's link:
+# pole's link. A launcher, not the linker's own -Map: emscripten's em++
+# takes no -Map, and only what runs the link can keep its output.
 #
 #   cmake -DTRACE=FILE -P trace.cmake -- LINK-COMMAND...
 
