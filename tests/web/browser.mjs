@@ -603,6 +603,19 @@ async function largeText(d) {
   await d.evaluate(() => document.documentElement.style.removeProperty("font-size"));
 }
 
+// The notice, as the page shows it, is the text that the build made for
+// it, letter for letter: an address in angle brackets would be lost as
+// markup if the page let it through. POLE_PAGE_NOTICE names the texts,
+// pole's licence and the notice, where this build made them.
+async function noticeAsItsText(d) {
+  if (!process.env.POLE_PAGE_NOTICE)
+    return;
+  const want = process.env.POLE_PAGE_NOTICE.split(":").map((f) => fs.readFileSync(f, "utf8")).join("\n\n");
+  const shown = await d.evaluate(() => document.getElementById("notice").textContent);
+  expect(want.includes("<"), "the notice has no angle brackets, which this check needs");
+  expectEqual(shown, want, "the page's notice");
+}
+
 // The README says that the page stores nothing: after its runs, the page's
 // origin has no cookie, web storage, database, cache or service worker.
 // Firefox ESR cannot list its databases (indexedDB.databases), and so is
@@ -682,6 +695,7 @@ async function test() {
     await screenshots(d, "-runs");
     await noProblems(d, "over HTTP");
     await storesNothing(d);
+    await noticeAsItsText(d);
     if (d.minWidth > 320)
       await framed(d, url.replace("/pole.html", ""));
     await tight(d, "overlay");
