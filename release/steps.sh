@@ -47,30 +47,54 @@ facts() {
 }
 # The artefact of a preset, or the field $2 of its line.
 artefact() { awk -v p="$1" -v f="${2:-2}" '$1 == p { print $f; exit }' "$work/artefacts"; }
-# The files of Debian's source packages in folder $1, against the list of
-# their hashes there, SHA256SUMS, as Debian's signed index gives them: each
-# that is there as its hash says, each .dsc signed by a key of Debian's
-# keyrings; prints each that is not there, with its hash.
-source_files() {
-	python3 - "$1" <<'EOF'
-import hashlib, os, sys
-folder = sys.argv[1]
-for line in open(os.path.join(folder, "SHA256SUMS"), encoding="utf-8"):
-    digest, name = line.split()
-    path = os.path.join(folder, name)
-    if not os.path.exists(path):
-        print(name, digest)
-        continue
-    with open(path, "rb") as f:
-        if hashlib.file_digest(f, "sha256").hexdigest() != digest:
-            sys.exit(f"{path}: not the file that Debian's index names")
-EOF
-	for dsc in "$1"/*.dsc; do
-		[ -e "$dsc" ] || continue
-		gpgv --keyring /usr/share/keyrings/debian-keyring.gpg \
-			--keyring /usr/share/keyrings/debian-maintainers.gpg "$dsc" >"$work/gpgv" 2>&1 ||
-			{ cat "$work/gpgv" >&2; echo "$dsc: not signed by a key of Debian's keyrings" >&2; return 1; }
-	done
+# An apt of the release's own in folder $1, APT_CONFIG from then on, with
+# the machine's Debian archive, or the sources.list that POLE_DEBIAN_SOURCES
+# names: its binary and source indexes for every architecture that dpkg
+# takes, fetched anew and checked against the archive's signature. No
+# root is needed.
+debian_archive() {
+	mkdir -p "$1/parts" "$1/lists/partial" "$1/cache/archives/partial"
+	if [ -n "${POLE_DEBIAN_SOURCES:-}" ]; then
+		cp "$POLE_DEBIAN_SOURCES" "$1/sources.list"
+	else
+		for f in /etc/apt/sources.list.d/*.sources; do
+			[ -e "$f" ] && sed 's/^Types: *deb$/Types: deb deb-src/' "$f" >"$1/parts/$(basename "$f")"
+		done
+		cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+			sed -n 's/^deb \(.*\)/deb \1\ndeb-src \1/p' >"$1/sources.list"
+	fi
+	cat >"$1/apt.conf" <<-EOF
+		Dir::Etc::SourceList "$1/sources.list";
+		Dir::Etc::SourceParts "$1/parts";
+		Dir::State::Lists "$1/lists";
+		Dir::Cache "$1/cache";
+		Debug::NoLocking "true";
+	EOF
+	[ "$(id -u)" -ne 0 ] || echo 'APT::Sandbox::User "root";' >>"$1/apt.conf"
+	APT_CONFIG=$1/apt.conf
+	export APT_CONFIG
+	quietly apt-get -qq update
+}
+# Whether dpkg-source unpacks the Debian source package of .dsc $1: its
+# signature by a key of Debian's keyrings, and its files whole.
+unpacked() {
+	rm -rf "$work/unpacked"
+	dpkg-source --require-valid-signature -x "$1" "$work/unpacked" >"$work/log" 2>&1 ||
+		{ cat "$work/log" >&2; return 1; }
+	rm -rf "$work/unpacked"
+}
+# A folder packed, from where it is, in name order, with the release's
+# time, no owner and plain modes, so that any machine packs the same bytes
+# (GNU tar's own options, and strip-nondeterminism for a zip):
+# pack_folder FOLDER FILE.
+pack_folder() {
+	case $2 in
+	*.zip)
+		zip -X -q -r "$2" "$1"
+		strip-nondeterminism --timestamp "$SOURCE_DATE_EPOCH" "$2" >/dev/null ;;
+	*) tar --create --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
+		--numeric-owner --mode=u+w,go-w,a+rX "$1" | gzip -9n >"$2" ;;
+	esac
 }
 # An artefact of the folder $dir unpacked under $work/u: a zip or a
 # tarball as the folder that it holds, a package into a root named as it
