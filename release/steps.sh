@@ -6,8 +6,9 @@ step="starting"
 work=
 stage=
 keep=
+# finish [STATUS], as the exit trap: STATUS, where given, is the script's.
 finish() {
-	status=$?
+	status=${1:-$?}
 	[ "$status" -eq 0 ] || echo "$me: FAILED at: $step" >&2
 	if [ "$status" -ne 0 ] && [ -n "$keep" ]; then
 		echo "$me: what failed is kept in $keep" >&2
