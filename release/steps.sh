@@ -97,6 +97,11 @@ pack_folder() {
 		--numeric-owner --mode=u+w,go-w,a+rX "$1" | gzip -9n >"$2" ;;
 	esac
 }
+# The time of the timestamp that osslsigncode verify wrote to file $1, as
+# its version 2.5 (Debian 12's) and 2.9 (its backport) each write it.
+stamped() {
+	sed -n -e 's/^[[:space:]]*Timestamp time: //p' -e 's/^The signature is timestamped: //p' "$1" | head -n 1
+}
 # An artefact of the folder $dir unpacked under $work/u: a zip or a
 # tarball as the folder that it holds, a package into a root named as it
 # is; the page is not unpacked.
