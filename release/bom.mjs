@@ -59,7 +59,9 @@ if (process.argv[2] === "--rehash") {
 
 const CDX = require("@cyclonedx/cyclonedx-library");
 const { PackageURL } = require("packageurl-js");
-const { Models, Enums, Serialize, Spec } = CDX;
+const { Models, Enums, Serialize } = CDX;
+// CycloneDX 1.5, from the library's namespace of the format's versions.
+const cyclonedx15 = Object.values(CDX).find((n) => n?.Spec1dot5).Spec1dot5;
 const [version, dir, artefactsFile, work, sourcesFile, glibc] = process.argv.slice(2);
 
 // "Name <address>" as a contact.
@@ -170,5 +172,5 @@ const bom = new Models.Bom({
   }),
   components: new Models.ComponentRepository([...artefacts, debian, ...sources.values(), ...runtime]),
 });
-const serializer = new Serialize.JsonSerializer(new Serialize.JSON.Normalize.Factory(Spec.Spec1dot5));
+const serializer = new Serialize.JsonSerializer(new Serialize.JSON.Normalize.Factory(cyclonedx15));
 write(serializer.serialize(bom, { sortLists: false, space: 1 }));
