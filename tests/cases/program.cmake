@@ -27,7 +27,7 @@ if(EMULATOR)
   endif()
   # Wine keeps a prefix of 700 MB, and a server and services that outlive
   # the run: a build's tests give it theirs (tests/CMakeLists.txt), and
-  # end them with the run.
+  # each test's server ends with its sandbox.
   get_filename_component(runner "${runner}" NAME)
   if(runner MATCHES "^wine" AND NOT DEFINED ENV{WINEPREFIX})
     message(FATAL_ERROR "under wine, run the tests of a Windows build on the program: "
