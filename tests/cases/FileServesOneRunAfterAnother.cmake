@@ -21,5 +21,6 @@ foreach(end "\n" "${cr}\n")
     INPUT_FILE "${WORK}.in" OUTPUT_FILE "${WORK}.out" ERROR_FILE "${WORK}.err"
     RESULT_VARIABLE status)
   ended("${what}" "${status}")
+  wine_failed("${what}" "${status}" "${WORK}.out")
   expect_clean("${what}" "${status}" "${first}${second}")
 endforeach()

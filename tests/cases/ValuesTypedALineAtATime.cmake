@@ -34,6 +34,7 @@ wait $!
 ]=] sh "${WORK}" "${prompt}" ${EMULATOR} "${PROG}" TIMEOUT ${patience} RESULT_VARIABLE status
   ERROR_VARIABLE said)
 ended("${what}" "${status}")
+wine_failed("${what}" "${status}" "${WORK}.out")
 expect("${what}" "${said}" "")
 dialogue(want 15 120)
 expect_clean("${what}" "${status}" "${want}")

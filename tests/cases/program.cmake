@@ -19,6 +19,7 @@ endif()
 get_filename_component(WORK "${WORK}" ABSOLUTE)
 # A missing emulator or program would show only as empty output of every
 # run.
+set(runner "")
 if(EMULATOR)
   list(GET EMULATOR 0 runner)
   find_program(found "${runner}" NO_CACHE)
@@ -104,6 +105,28 @@ function(ended what status)
   endif()
 endfunction()
 
+# A run under wine that failed with no output, and with no message of the
+# program's, is wine's own failure: told with wine's standard error and
+# its server's state, which the diff of the output would not show. Debian's
+# wine keeps the server's folder in /tmp, under the name that the prefix's
+# file wineserver holds.
+function(wine_failed what status stdout)
+  if(NOT runner MATCHES "^wine" OR status EQUAL 0)
+    return()
+  endif()
+  file(SIZE "${stdout}" size)
+  file(READ "${WORK}.err" said)
+  if(size GREATER 0 OR said MATCHES "^pole: ")
+    return()
+  endif()
+  execute_process(COMMAND sh -c [=[
+echo "servers running: $(ps -C wineserver,wineserver64 -o pid=,stat=,etime=,args= | paste -s -d ';')"
+ls -l "/tmp/$(cat "$WINEPREFIX/wineserver")"/server-*/ 2>&1
+]=] OUTPUT_VARIABLE state ERROR_VARIABLE state)
+  message(SEND_ERROR "${what}: wine ended with status ${status} and no output, and said: ${said}"
+    "  its server: ${state}")
+endfunction()
+
 # One run on input, fed from a file or through a pipe, or with stdin from
 # the file given as feed; stdout into the file stdout, stderr into
 # WORK.err. The exit status goes into status.
@@ -120,5 +143,6 @@ function(run input feed stdout)
   execute_process(${feed} COMMAND ${EMULATOR} "${PROG}" TIMEOUT ${patience}
     OUTPUT_FILE "${stdout}" ERROR_FILE "${WORK}.err" RESULT_VARIABLE status)
   ended("${PROG}" "${status}")
+  wine_failed("${PROG}" "${status}" "${stdout}")
   set(status "${status}" PARENT_SCOPE)
 endfunction()
