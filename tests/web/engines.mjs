@@ -138,36 +138,48 @@ function freePort() {
   });
 }
 
-// A WebDriver session with MiniBrowser, from a driver of its own. Now and
-// then MiniBrowser cannot reach the display (Xvfb refuses it when it is
-// busy), and the driver then waits for it for ever: so each try has a
-// deadline, and there are three.
+// A WebDriver session with MiniBrowser, from a driver of its own, on the
+// display of this test's own sandbox, which no other test can take. The
+// driver is asked once it listens; a driver that ends first, or a browser
+// that never comes, is told with what the driver said.
 async function webkitSession(browser, driver, args) {
-  for (let attempt = 1; ; attempt++) {
-    const port = await freePort();
-    const service = spawn(driver, [`--port=${port}`], { stdio: "ignore" });
-    const give_up = Date.now() + 20000;
-    let session = null;
-    while (!session && Date.now() < give_up) {
-      const start = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
-        browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: browser, args },
-      }).build();
-      // Once the deadline has passed, how the try ends is of no interest.
-      start.catch(() => {});
-      try {
-        session = await Promise.race([start,
-          new Promise((resolve) => setTimeout(resolve, give_up - Date.now(), null))]);
-      } catch {
-        // The driver is not listening yet.
-        await new Promise((r) => setTimeout(r, 50));
-      }
-    }
-    if (session)
-      return { session, service };
+  const port = await freePort();
+  const service = spawn(driver, [`--port=${port}`], { stdio: ["ignore", "ignore", "pipe"] });
+  let said = "";
+  service.stderr.on("data", (d) => { said += d; });
+  const ended = new Promise((resolve) => service.on("exit", (code, signal) => resolve(code ?? signal)));
+  const fail = (why) => {
     service.kill();
-    if (attempt === 3)
-      throw new Error("MiniBrowser did not start, three times");
+    return new Error(`WebKitWebDriver ${why}; it said: ${JSON.stringify(said)}`);
+  };
+  while (!await listens(port)) {
+    const code = await Promise.race([ended, new Promise((r) => setTimeout(r, 50, null))]);
+    if (code !== null)
+      throw fail(`ended (${code}) before it listened on port ${port}`);
   }
+  let timer;
+  const late = new Promise((resolve) => { timer = setTimeout(resolve, startup, { late: true }); });
+  const started = await Promise.race([
+    new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities({
+      browserName: "MiniBrowser", "webkitgtk:browserOptions": { binary: browser, args },
+    }).build().then((session) => ({ session }), (error) => ({ error })),
+    ended.then((code) => ({ code })), late]);
+  clearTimeout(timer);
+  if (started.session)
+    return { session: started.session, service };
+  throw fail(started.error ? `gave no session: ${started.error.message}` :
+    started.late ? `gave no session in ${startup} ms` : `ended (${started.code})`);
+}
+// How long MiniBrowser may take to start, on a machine whose every core is
+// busy, before the test gives up on it and says so.
+const startup = 120000;
+
+// Whether something listens on the port.
+function listens(port) {
+  return new Promise((resolve) => {
+    const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); });
+    c.on("error", () => resolve(false));
+  });
 }
 
 // Scrollbars that take room, as Safari draws them when they are always
