@@ -1,36 +1,39 @@
 // pole: reads five whole numbers and writes their sum and product.
 
-#include <cinttypes>
-#include <cstdint>
-#include <cstdio>
+// The C library's own headers, not C++'s <cstdio> and the rest: those
+// come with libstdc++, configured for one C library, and the static
+// programs are built with another (musl).
+#include <inttypes.h>
+#include <stdint.h>
+#include <stdio.h>
 #ifdef _WIN32
-#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
-constexpr std::int32_t pocet_prvku = 5;
+constexpr int32_t pocet_prvku = 5;
 
 // Unsigned arithmetic wraps modulo 2^32 by definition, where signed overflow
 // would be undefined; C++20 makes the conversion back two's complement.
-std::int32_t soucet(const std::int32_t *x, std::int32_t pocet)
+int32_t soucet(const int32_t *x, int32_t pocet)
 {
-	std::uint32_t s = 0;
+	uint32_t s = 0;
 
-	for (std::int32_t i = 0; i < pocet; i++)
-		s += static_cast<std::uint32_t>(x[i]);
-	return static_cast<std::int32_t>(s);
+	for (int32_t i = 0; i < pocet; i++)
+		s += static_cast<uint32_t>(x[i]);
+	return static_cast<int32_t>(s);
 }
 
-std::int32_t soucin(const std::int32_t *x, std::int32_t pocet)
+int32_t soucin(const int32_t *x, int32_t pocet)
 {
-	std::uint32_t n = 1;
+	uint32_t n = 1;
 
-	for (std::int32_t i = 0; i < pocet; i++)
-		n *= static_cast<std::uint32_t>(x[i]);
-	return static_cast<std::int32_t>(n);
+	for (int32_t i = 0; i < pocet; i++)
+		n *= static_cast<uint32_t>(x[i]);
+	return static_cast<int32_t>(n);
 }
 
 // The C locale's white space, spelled out so that no locale can change it.
@@ -52,42 +55,42 @@ static bool cislice(int c)
 // Once the input has ended or failed, the stream is not touched again: some C
 // libraries read a terminal again after Ctrl-D, or retry a failed descriptor,
 // and a later prompt would then wait, or take data that came too late.
-static std::int32_t nacti()
+static int32_t nacti()
 {
-	const std::uint64_t mez = std::uint64_t{1} << 31;
-	std::uint64_t m = 0;
+	const uint64_t mez = uint64_t{1} << 31;
+	uint64_t m = 0;
 	bool minus;
 	int c;
 
-	if (std::feof(stdin) != 0 || std::ferror(stdin) != 0)
+	if (feof(stdin) != 0 || ferror(stdin) != 0)
 		return 0;
 	do
-		c = std::getchar();
+		c = getchar();
 	while (mezera(c));
 	minus = c == '-';
 	if (c == '-' || c == '+')
-		c = std::getchar();
+		c = getchar();
 	if (!cislice(c)) {
-		std::ungetc(c, stdin);
+		ungetc(c, stdin);
 		return 0;
 	}
 	// Once past 2^31 the value is clamped whatever follows, so stop growing.
-	for (; cislice(c); c = std::getchar())
+	for (; cislice(c); c = getchar())
 		if (m <= mez)
-			m = m * 10 + static_cast<std::uint64_t>(c - '0');
-	std::ungetc(c, stdin);
+			m = m * 10 + static_cast<uint64_t>(c - '0');
+	ungetc(c, stdin);
 	if (minus)
-		return m >= mez ? INT32_MIN : -static_cast<std::int32_t>(m);
-	return m >= mez ? INT32_MAX : static_cast<std::int32_t>(m);
+		return m >= mez ? INT32_MIN : -static_cast<int32_t>(m);
+	return m >= mez ? INT32_MAX : static_cast<int32_t>(m);
 }
 
 // Some file systems (NFS, FUSE) report a failed write only when the file is
 // closed, so a flush alone could call a lost write success.
 static bool zavri_vystup()
 {
-	bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+	bool ok = fflush(stdout) == 0 && ferror(stdout) == 0;
 
-	return std::fclose(stdout) == 0 && ok;
+	return fclose(stdout) == 0 && ok;
 }
 
 #ifdef _WIN32
@@ -133,45 +136,45 @@ static void drz_okno()
 
 	if (konzole(STD_INPUT_HANDLE) && konzole(STD_OUTPUT_HANDLE) &&
 	    GetConsoleProcessList(procesy, 2) == 1)
-		std::atexit(pockej_na_enter);
+		atexit(pockej_na_enter);
 }
 #endif
 
 int main()
 {
-	std::int32_t x[pocet_prvku];
+	int32_t x[pocet_prvku];
 
 #ifdef _WIN32
 	cti_binarne();
 	drz_okno();
 #endif
 
-	std::puts("Prvky pole:");
-	for (std::int32_t i = 0; i < pocet_prvku; i++) {
-		std::printf("Zadej %" PRId32 ". prvek pole: ", i + 1);
+	puts("Prvky pole:");
+	for (int32_t i = 0; i < pocet_prvku; i++) {
+		printf("Zadej %" PRId32 ". prvek pole: ", i + 1);
 		// A file or a pipe makes stdout fully buffered, and stdio would
 		// then leave the prompt unshown while we wait for its answer.
 		// A prompt that cannot be shown does not stop the reads: the
 		// stream's error indicator keeps the failure for the end.
-		std::fflush(stdout);
+		fflush(stdout);
 		x[i] = nacti();
 	}
 	// What the C library read ahead goes back to a file that the next
 	// reader shares, as `{ pole; pole; } < file` needs. glibc does this at
 	// exit as well, Windows's C library does not. On a pipe or a terminal
 	// the seek fails and changes nothing, the error indicator included.
-	std::fseek(stdin, 0, SEEK_CUR);
-	std::printf("Soucet prvku je %" PRId32 "\n", soucet(x, pocet_prvku));
-	std::printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
+	fseek(stdin, 0, SEEK_CUR);
+	printf("Soucet prvku je %" PRId32 "\n", soucet(x, pocet_prvku));
+	printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
 
 	// A read error ends the input as its end does, but is not success:
 	// the sum and product then leave out values that were never read.
-	bool vstup = std::ferror(stdin) == 0;
+	bool vstup = ferror(stdin) == 0;
 	bool vystup = zavri_vystup();
 
 	if (!vstup)
-		std::fputs("pole: vstup nelze precist\n", stderr);
+		fputs("pole: vstup nelze precist\n", stderr);
 	if (!vystup)
-		std::fputs("pole: vystup nelze zapsat\n", stderr);
+		fputs("pole: vystup nelze zapsat\n", stderr);
 	return vstup && vystup ? 0 : 1;
 }

@@ -289,13 +289,18 @@ int Proc::wait(int ms)
 }
 
 // /proc/PID/syscall holds the number and arguments of the call that the
-// process sleeps in, or "running".
+// process sleeps in, or "running". A read or a write may be vectored, as
+// musl's stdio makes them.
 bool Proc::sleeps_in(long nr, int fd)
 {
 	std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
 	long n = -1, arg = -1;
 
 	f >> n >> std::hex >> arg;
+	if (n == SYS_readv)
+		n = SYS_read;
+	else if (n == SYS_writev)
+		n = SYS_write;
 	return f && n == nr && arg == fd;
 }
 
