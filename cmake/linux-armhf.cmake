@@ -3,6 +3,8 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(triple arm-linux-gnueabihf)
 set(qemu qemu-arm)
-# Debian's armhf toolchain has no rcrt1.o, and so no static PIE.
-set(POLE_STATIC_PIE OFF CACHE BOOL "With POLE_STATIC, a static PIE, which keeps ASLR")
+# Debian's armhf glibc has no rcrt1.o, and so no static PIE; its musl has.
+if(NOT POLE_LIBC STREQUAL "musl")
+  set(POLE_STATIC_PIE OFF CACHE BOOL "With POLE_STATIC, a static PIE, which keeps ASLR")
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -4,24 +4,40 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_CXX_COMPILER ${triple}-g++)
 
-# The C library of Debian's multiarch packages (libc6-dev:<arch>), which
-# the archive keeps up to date, and not the older copy in /usr/<triple>
-# that the cross toolchain comes with: its start files and archives first
-# (-B, -L), and its headers alone (-nostdinc), after the compiler's own.
+# The C library of Debian's multiarch packages, which the archive keeps up
+# to date, and not the older copy in /usr/<triple> that the cross toolchain
+# comes with: its start files and archives first (-B, -L), and its headers
+# alone (-nostdinc), after the compiler's own. glibc (libc6-dev:<arch>) by
+# default; with POLE_LIBC=musl, as the static programs are built, musl
+# (musl-dev:<arch>), under its multiarch name, with -gnu made -musl. C++'s
+# own headers are libstdc++'s, configured for glibc, so a musl build has
+# only the compiler's headers and musl's: main.cpp needs no others.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES POLE_LIBC)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-multiarch OUTPUT_VARIABLE multiarch
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -x c++ -E -v /dev/null OUTPUT_QUIET ERROR_VARIABLE said
-  COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" said "${said}")
-string(REGEX MATCHALL "[^ \n]+" searched "${CMAKE_MATCH_1}")
-set(includes "")
-foreach(dir IN LISTS searched)
-  file(REAL_PATH "${dir}" dir)
-  if(dir MATCHES "/c[+][+]/|/gcc-cross/")
-    string(APPEND includes " -isystem ${dir}")
-  endif()
-endforeach()
-set(CMAKE_CXX_FLAGS_INIT "-nostdinc${includes} -isystem /usr/include/${multiarch} -isystem /usr/include")
+if(POLE_LIBC STREQUAL "musl")
+  string(REPLACE "-gnu" "-musl" multiarch "${multiarch}")
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include OUTPUT_VARIABLE includes
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(includes " -isystem ${includes} -isystem /usr/include/${multiarch}")
+else()
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -x c++ -E -v /dev/null OUTPUT_QUIET ERROR_VARIABLE said
+    COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "#include <...> search starts here:\n(.*)\nEnd of search list" said "${said}")
+  string(REGEX MATCHALL "[^ \n]+" searched "${CMAKE_MATCH_1}")
+  set(includes "")
+  foreach(dir IN LISTS searched)
+    file(REAL_PATH "${dir}" dir)
+    if(dir MATCHES "/c[+][+]/|/gcc-cross/")
+      string(APPEND includes " -isystem ${dir}")
+    endif()
+  endforeach()
+  string(APPEND includes " -isystem /usr/include/${multiarch} -isystem /usr/include")
+endif()
+if(NOT EXISTS /usr/lib/${multiarch})
+  message(FATAL_ERROR "no C library in /usr/lib/${multiarch}: debian-packages names its package")
+endif()
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc${includes}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-B/usr/lib/${multiarch}/ -L/usr/lib/${multiarch}")
 
 # Libraries and headers from the target's tree only; programs from the host.

@@ -16,9 +16,8 @@
 # An artefact's line is its preset, its file, what it unpacks into and its
 # program's path there: a zip or a tarball holds one folder named as it is
 # less .zip or .tar.gz, a package unpacks into a root (/), and the page is
-# not unpacked (-) but is the program itself; the sources have none (-):
-# pole's, and the C library's that the static programs hold, as Debian's
-# source packages in one tar; so has the release's bill of materials.
+# not unpacked (-) but is the program itself; pole's source has none (-),
+# and neither has the release's bill of materials.
 
 set(POLE_VERSION 1.0)
 set(POLE_DESCRIPTION "sum and product of five whole numbers, asked for in Czech")
@@ -36,7 +35,6 @@ set(POLE_ARTEFACTS
   package-armhf pole_${POLE_VERSION}_armhf.deb
   web           pole-${POLE_VERSION}.html
   source        pole-${POLE_VERSION}.tar.gz
-  glibc-source  pole-${POLE_VERSION}-glibc-source.tar
   bom           pole-${POLE_VERSION}.cdx.json)
 
 # The same, an artefact a line in the printed form: POLE_ARTEFACT_LINES.

@@ -26,8 +26,6 @@ else()
   target_link_options(pole PRIVATE LINKER:--trace,--trace)
 endif()
 
-# A program linked statically with the C library tells how to link it with
-# a changed one, from the release's sources.
 set(licence LICENSE)
 if(EMSCRIPTEN)
   set(licence "its text above")
@@ -37,14 +35,6 @@ elseif(WIN32)
 endif()
 if(POLE_RELEASE)
   list(APPEND options --strict)
-endif()
-if(POLE_STATIC)
-  set(artefacts ${POLE_ARTEFACTS})
-  while(artefacts)
-    list(POP_FRONT artefacts preset file)
-    set(${preset}_file ${file})
-  endwhile()
-  list(APPEND options --relink ${POLE_PRESET} ${source_file} ${glibc-source_file})
 endif()
 
 set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE)

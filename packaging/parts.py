@@ -10,7 +10,7 @@
 # of materials, and the notice that goes with every copy of the program.
 #
 #   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE] [--strict]
-#            [--symbols MAP --nm NM] [--relink PRESET SOURCE LIBRARY-SOURCE] [--crlf]
+#            [--symbols MAP --nm NM] [--crlf]
 #
 # BUILD is the build tree, whose files are pole's own; TITLE what the
 # notice calls the program, and LICENCE the file beside it that holds
@@ -18,9 +18,6 @@
 # file of the compiler's whose package's code goes into every program that
 # it makes (em++'s JavaScript runtime); --symbols the symbol map of a link
 # with a link-time optimiser, and --nm the nm that reads its archives.
-# --relink, for a program linked
-# statically with a library under the LGPL: the preset that builds it, and
-# the release's files that hold pole's source and the library's.
 import argparse
 import fnmatch
 import json
@@ -256,8 +253,6 @@ def describe(part, name, package, info, files):
                 fail(f"{doc}: no text of the licence {n}")
             appendix += f"\nLicense: {n}\n{texts[n].text}\n"
         entry.update(licence=licence, copyright=lines, appendix=appendix, listed=False)
-    if part.get("source"):
-        entry["source"] = part["source"]
     return entry
 
 
@@ -292,30 +287,7 @@ def parts(trace, build, runtime, symbols, nm, strict):
     return sorted(found, key=lambda p: "package" not in p)
 
 
-def relinking(p, preset, source, library_source):
-    return f"""The source of {p['name']}, and how to link pole with a changed one
-
-{p['name']} is linked into this program statically. Its source, Debian's
-source package {p['name']} {p['version']}, is in the release's
-{library_source}, beside this program's own download: the .dsc, signed
-by Debian, and the files that it names, with their SHA-256 from Debian's
-signed index in SHA256SUMS there. pole's source
-is the release's {source}. To run pole with a changed {p['name']},
-build that, and link pole from its source against it on Debian 12 with
-the packages named above, where LIB is the folder that holds the changed
-library's libc.a and its start files (crt1.o and the others):
-
-    tar -xzf {source}
-    cd {source.removesuffix(".tar.gz")}
-    cmake --preset {preset} -B build "-DCMAKE_EXE_LINKER_FLAGS=-BLIB/ -LLIB"
-    cmake --build build
-
-build/pole is then the program. The same commands without the
-CMAKE_EXE_LINKER_FLAGS build this program again, byte for byte.
-"""
-
-
-def notice(title, licence, found, relink=None):
+def notice(title, licence, found):
     out = [f"{title} holds, besides pole's own code under the ISC licence in {licence},",
            "code from these packages of Debian 12, as its build took them:", ""]
     for p in found:
@@ -328,9 +300,6 @@ def notice(title, licence, found, relink=None):
         if p.get("why"):
             out.append(f"  {p['why']}.")
         out.append("")
-    for p in found:
-        if relink and p.get("source") == "LGPL" and p["held"]:
-            out += ["-" * 72, "", relinking(p, *relink)]
     for p in found:
         if p["appendix"]:
             out += ["-" * 72, "", p["appendix"].rstrip("\n"), ""]
@@ -345,7 +314,6 @@ def main():
     args.add_argument("--runtime")
     args.add_argument("--symbols")
     args.add_argument("--nm", default="llvm-nm")
-    args.add_argument("--relink", nargs=3)
     args.add_argument("--strict", action="store_true")
     a = args.parse_args()
     found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm, a.strict)
@@ -353,7 +321,7 @@ def main():
         json.dump([{k: v for k, v in p.items() if k not in ("appendix", "listed")} for p in found], f, indent=1)
         f.write("\n")
     with open(a.notice, "w", encoding="utf-8", newline="\r\n" if a.crlf else "\n") as f:
-        f.write(notice(a.title, a.licence, found, a.relink))
+        f.write(notice(a.title, a.licence, found))
 
 
 main()

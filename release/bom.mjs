@@ -12,14 +12,12 @@
 // system's at run time. The same release gives the same bytes: its time is
 // SOURCE_DATE_EPOCH, its serial number made of the artefacts' hashes.
 //
-//   node release/bom.mjs VERSION DIR ARTEFACTS WORK SOURCES GLIBC > BOM
+//   node release/bom.mjs VERSION DIR ARTEFACTS WORK GLIBC > BOM
 //   node release/bom.mjs --rehash BOM DIR > NEW-BOM
 //
 // ARTEFACTS is release/build's list (preset, file, folder, program a line),
-// whose files are in DIR; WORK holds a build tree for each preset; SOURCES
-// the Debian source packages that the C library's sources artefact holds,
-// a name and a version a line; GLIBC the oldest C library that the
-// packages run on. POLE_MAINTAINER, "Name <address>", is the publisher,
+// whose files are in DIR; WORK holds a build tree for each preset; GLIBC
+// the oldest C library that the packages run on. POLE_MAINTAINER, "Name <address>", is the publisher,
 // who supplies the artefacts. --rehash gives BOM the hashes of the files
 // in DIR as they are now, once release/sign has signed some. The library
 // comes from the web build's npm packages (NODE_PATH).
@@ -62,7 +60,7 @@ const { PackageURL } = require("packageurl-js");
 const { Models, Enums, Serialize } = CDX;
 // CycloneDX 1.5, from the library's namespace of the format's versions.
 const cyclonedx15 = Object.values(CDX).find((n) => n?.Spec1dot5).Spec1dot5;
-const [version, dir, artefactsFile, work, sourcesFile, glibc] = process.argv.slice(2);
+const [version, dir, artefactsFile, work, glibc] = process.argv.slice(2);
 
 // "Name <address>" as a contact.
 function contact(who) {
@@ -116,15 +114,13 @@ const pole = new Models.Component(Enums.ComponentType.Application, "pole", {
   purl: new PackageURL("generic", undefined, "pole", version),
 });
 const artefacts = [], runtime = [], hashes = [];
-const held = fs.readFileSync(sourcesFile, "utf8").split("\n").filter(Boolean).map((l) => l.split(" "));
 for (const line of fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boolean)) {
   const [preset, file] = line.split(" ");
   if (preset === "bom")
     continue;
   const digest = sha256(path.join(dir, file));
   hashes.push(digest);
-  const kind = ["source", "glibc-source"].includes(preset) ? Enums.ComponentType.File
-    : Enums.ComponentType.Application;
+  const kind = preset === "source" ? Enums.ComponentType.File : Enums.ComponentType.Application;
   const a = new Models.Component(kind, file, {
     bomRef: file, version, supplier: supplier(),
     purl: new PackageURL("generic", undefined, "pole", version, { file_name: file }),
@@ -148,9 +144,6 @@ for (const line of fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boo
       runtime.push(c);
     a.dependencies.add(runtime.find((r) => r.name === name).bomRef);
   }
-  if (preset === "glibc-source")
-    for (const [name, v] of held)
-      a.dependencies.add(source({ name, version: v, licence: "LGPL-2.1-or-later" }).bomRef);
   artefacts.push(a);
   pole.dependencies.add(a.bomRef);
 }

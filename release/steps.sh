@@ -76,14 +76,6 @@ debian_archive() {
 	export APT_CONFIG
 	quietly apt-get -qq update
 }
-# Whether dpkg-source unpacks the Debian source package of .dsc $1: its
-# signature by a key of Debian's keyrings, and its files whole.
-unpacked() {
-	rm -rf "$work/unpacked"
-	dpkg-source --require-valid-signature -x "$1" "$work/unpacked" >"$work/log" 2>&1 ||
-		{ cat "$work/log" >&2; return 1; }
-	rm -rf "$work/unpacked"
-}
 # A folder packed, from where it is, in name order, with the release's
 # time, no owner and plain modes, so that any machine packs the same bytes
 # (GNU tar's own options, and strip-nondeterminism for a zip):
