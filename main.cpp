@@ -110,6 +110,9 @@ static void pockej_na_enter()
 	char radek[64];
 	DWORD n;
 
+	// Without the console's screen, a wait would ask for Enter unseen.
+	if (ven == INVALID_HANDLE_VALUE)
+		return;
 	WriteConsoleA(ven, vyzva, static_cast<DWORD>(sizeof vyzva - 1), &n, nullptr);
 	// Lines typed ahead would close the window before it could be read.
 	FlushConsoleInputBuffer(dovnitr);
