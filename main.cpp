@@ -48,7 +48,7 @@ static bool cislice(int c)
 }
 
 // Reads one number as scanf's "%d" would, but defines what scanf leaves
-// undefined: a number beyond 32 bits gets the nearest 32-bit bound (strtol
+// undefined: a number outside int32_t's range gets the nearer bound (strtol
 // does the same at long's bounds), and a read that finds no number gives 0.
 // The character that ends the number goes back for the next read (ungetc of
 // EOF changes nothing). A sign with no digit after it is used up.

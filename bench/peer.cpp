@@ -1,5 +1,5 @@
 // The dialogue as a first program would write it, with scanf and printf,
-// checking nothing: what pole costs is measured against this.
+// checking only what scanf returns: what pole costs is measured against this.
 #include <stdio.h>
 
 int main()
