@@ -78,7 +78,8 @@ debian_archive() {
 }
 # A folder packed, from where it is, in name order, with the release's
 # time, no owner and plain modes, so that any machine packs the same bytes
-# (GNU tar's own options, and strip-nondeterminism for a zip):
+# (GNU tar's own options, and strip-nondeterminism for a zip), through a
+# file, not a pipe, whose first command could fail unseen:
 # pack_folder FOLDER FILE.
 pack_folder() {
 	case $2 in
@@ -86,7 +87,9 @@ pack_folder() {
 		zip -X -q -r "$2" "$1"
 		strip-nondeterminism --timestamp "$SOURCE_DATE_EPOCH" "$2" >/dev/null ;;
 	*) tar --create --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
-		--numeric-owner --mode=u+w,go-w,a+rX "$1" | gzip -9n >"$2" ;;
+		--numeric-owner --mode=u+w,go-w,a+rX --file="$2.tar" "$1"
+		gzip -9n <"$2.tar" >"$2"
+		rm "$2.tar" ;;
 	esac
 }
 # The time of the timestamp that osslsigncode verify wrote to file $1, as
