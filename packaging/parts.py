@@ -30,8 +30,14 @@ from urllib.parse import quote
 from debian.copyright import Copyright, NotMachineReadableError
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-KNOWN = json.load(open(os.path.join(HERE, "notices.json"), encoding="utf-8"))
+with open(os.path.join(HERE, "notices.json"), encoding="utf-8") as f:
+    KNOWN = json.load(f)
 LICENCES = "/usr/share/common-licenses"
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
 
 
 def fail(why):
@@ -43,7 +49,9 @@ def fail(why):
 # named alone only opened, a shared library not held.
 def taken(trace, build):
     files = {}
-    for line in open(trace, encoding="utf-8", errors="replace"):
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        lines = f.read().split("\n")
+    for line in lines:
         line = line.strip()
         m = re.fullmatch(r"\((.+)\)(.+)", line) or re.fullmatch(r"(.+\.a)\((.+)\)", line)
         if m:
@@ -66,7 +74,7 @@ def taken(trace, build):
 # function left in the program (the symbol map that the link wrote), or no
 # function at all, are in it.
 def kept(files, symbols, nm):
-    left = {line.split(":", 1)[1].strip() for line in open(symbols, encoding="utf-8") if ":" in line}
+    left = {line.split(":", 1)[1].strip() for line in read(symbols).split("\n") if ":" in line}
     for archive, members in files.items():
         if not members:
             continue
@@ -121,7 +129,7 @@ def code_version(package, info, source):
 # or None; not strictly, as emscripten's repeats a field.
 def dep5(path):
     try:
-        return Copyright(open(path, encoding="utf-8"), strict=False)
+        return Copyright(read(path).splitlines(keepends=True), strict=False)
     except NotMachineReadableError:
         return None
 
@@ -134,7 +142,7 @@ def copyright_lines(path):
     c = dep5(path)
     if c:
         return list(dict.fromkeys(line for p in c.all_files_paragraphs() for line in lines_of(p.copyright)))
-    return list(dict.fromkeys(l.strip() for l in open(path, encoding="utf-8")
+    return list(dict.fromkeys(l.strip() for l in read(path).split("\n")
                               if re.match(r"\s*(Portions\s+)?Copyright\s+(\(C\)|©|\d)", l, re.I)))
 
 
@@ -230,11 +238,10 @@ def describe(part, name, package, info, files):
     if kind == "none":
         entry.update(licence=part["licence"], copyright=[], why=part["why"], appendix="")
     elif kind == "copyright file":
-        text = open(doc, encoding="utf-8").read()
+        text = read(doc)
         appendix = f"{name}: the copyright file of Debian's {package}\n\n{text}"
         for t in part["texts"]:
-            appendix += f"\n\n{name}: {t}, from {LICENCES}/{t}\n\n" + open(os.path.join(LICENCES, t),
-                                                                          encoding="utf-8").read()
+            appendix += f"\n\n{name}: {t}, from {LICENCES}/{t}\n\n" + read(os.path.join(LICENCES, t))
         entry.update(licence=part["licence"], copyright=copyright_lines(doc), appendix=appendix)
     else:
         used, texts = stanzas(part, doc, files)
@@ -324,4 +331,5 @@ def main():
         f.write(notice(a.title, a.licence, found))
 
 
-main()
+if __name__ == "__main__":
+    main()
