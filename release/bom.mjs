@@ -58,8 +58,7 @@ if (process.argv[2] === "--rehash") {
 const CDX = require("@cyclonedx/cyclonedx-library");
 const { PackageURL } = require("packageurl-js");
 const { Models, Enums, Serialize } = CDX;
-// CycloneDX 1.5, from the library's namespace of the format's versions.
-const cyclonedx15 = Object.values(CDX).find((n) => n?.Spec1dot5).Spec1dot5;
+const cyclonedx15 = CDX.Spec.Spec1dot5;
 const [version, dir, artefactsFile, work, glibc] = process.argv.slice(2);
 
 // "Name <address>" as a contact.
