@@ -45,9 +45,22 @@ else()
   set(nl "\n")
 endif()
 
+# Each mismatch is counted, so that a script can say at its end that it
+# passed (passed()).
+function(mismatch text)
+  message(SEND_ERROR "${text}")
+  set_property(GLOBAL PROPERTY mismatched TRUE)
+endfunction()
+function(passed what)
+  get_property(mismatched GLOBAL PROPERTY mismatched)
+  if(NOT mismatched)
+    message(STATUS "ok: ${what}")
+  endif()
+endfunction()
+
 function(expect what got want)
   if(NOT got STREQUAL want)
-    message(SEND_ERROR "${what}\n  want: ${want}\n  got:  ${got}")
+    mismatch("${what}\n  want: ${want}\n  got:  ${got}")
   endif()
 endfunction()
 
@@ -60,7 +73,7 @@ function(expect_file what file want)
   if(differ)
     execute_process(COMMAND od -An -c "${WORK}.want" OUTPUT_VARIABLE want)
     execute_process(COMMAND od -An -c "${file}" OUTPUT_VARIABLE got)
-    message(SEND_ERROR "${what}: ${where}  want:\n${want}  got:\n${got}")
+    mismatch("${what}: ${where}  want:\n${want}  got:\n${got}")
   endif()
 endfunction()
 
@@ -123,8 +136,7 @@ function(wine_failed what status stdout)
 echo "servers running: $(ps -C wineserver,wineserver64 -o pid=,stat=,etime=,args= | paste -s -d ';')"
 ls -l "/tmp/$(cat "$WINEPREFIX/wineserver")"/server-*/ 2>&1
 ]=] OUTPUT_VARIABLE state ERROR_VARIABLE state)
-  message(SEND_ERROR "${what}: wine ended with status ${status} and no output, and said: ${said}"
-    "  its server: ${state}")
+  mismatch("${what}: wine ended with status ${status} and no output, and said: ${said}  its server: ${state}")
 endfunction()
 
 # One run on input, fed from a file or through a pipe, or with stdin from

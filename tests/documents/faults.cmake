@@ -16,12 +16,15 @@ function(fault what)
   set_property(GLOBAL APPEND PROPERTY faults "${what}")
 endfunction()
 
+# Run by hand, a check that passes says so in a line.
 function(fail_on_faults)
   get_property(faults GLOBAL PROPERTY faults)
   list(LENGTH faults n)
   if(n GREATER 0)
     message(FATAL_ERROR "${n} faults")
   endif()
+  get_filename_component(name "${CMAKE_SCRIPT_MODE_FILE}" NAME_WE)
+  message(STATUS "ok: Documents.${name}")
 endfunction()
 
 # The lines of a file, as a list: a semicolon or a bracket in a line would
