@@ -7,46 +7,38 @@ include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 find_program(MANDOC mandoc REQUIRED)
 find_program(XMLLINT xmllint REQUIRED)
 
+include(${CMAKE_CURRENT_LIST_DIR}/../xpath.cmake)
 # What an XPath expression gives of a page, as mandoc makes it HTML.
-function(xpath var page expression)
-  execute_process(COMMAND ${MANDOC} -T html ${SOURCE}/${page}
-    COMMAND ${XMLLINT} --xpath "${expression}" -
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULTS_VARIABLE statuses)
-  # An empty node-set is no error; a page that mandoc or xmllint cannot
-  # read is.
-  if(NOT statuses MATCHES "^0;[0-9]+$" OR (err AND NOT err MATCHES "XPath set is empty"))
-    message(FATAL_ERROR "${page}: ${expression}: ${err}")
-  endif()
-  string(STRIP "${out}" out)
-  set(${var} "${out}" PARENT_SCOPE)
-endfunction()
+macro(page_xpath var page expression)
+  xpath(${var} "${expression}" ${MANDOC} -T html ${SOURCE}/${page})
+endmacro()
 
 # A page's sections and subsections, in order, as <var>_count and, for each
 # index i from 1, <var>_name_<i>, <var>_kind_<i> (Sh or Ss), <var>_text_<i>
 # (its text, less its subsections') and <var>_examples_<i> (the lines of
 # its literal displays, each ended by <end>).
 function(sections_of var page)
-  xpath(n ${page} "count(//section)")
+  page_xpath(n ${page} "count(//section)")
   foreach(i RANGE 1 ${n})
     set(s "(//section)[${i}]")
-    xpath(name ${page} "normalize-space(${s}/*[1])")
-    xpath(kind ${page} "string(${s}/@class)")
-    xpath(text ${page} "string(${s})")
-    xpath(subsections ${page} "count(${s}/section)")
+    page_xpath(name ${page} "normalize-space(${s}/*[1])")
+    page_xpath(kind ${page} "string(${s}/@class)")
+    page_xpath(text ${page} "string(${s})")
+    page_xpath(subsections ${page} "count(${s}/section)")
     foreach(k RANGE 1 ${subsections})
       if(subsections GREATER 0)
-        xpath(sub ${page} "string(${s}/section[${k}])")
+        page_xpath(sub ${page} "string(${s}/section[${k}])")
         string(REPLACE "${sub}" "" text "${text}")
       endif()
     endforeach()
     # mandoc breaks lines of text where it likes.
     string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
-    xpath(depth ${page} "count(${s}/ancestor-or-self::section)")
-    xpath(pres ${page} "count(${s}//pre[count(ancestor::section) = ${depth}])")
+    page_xpath(depth ${page} "count(${s}/ancestor-or-self::section)")
+    page_xpath(pres ${page} "count(${s}//pre[count(ancestor::section) = ${depth}])")
     set(examples "")
     foreach(k RANGE 1 ${pres})
       if(pres GREATER 0)
-        xpath(pre ${page} "string((${s}//pre[count(ancestor::section) = ${depth}])[${k}])")
+        page_xpath(pre ${page} "string((${s}//pre[count(ancestor::section) = ${depth}])[${k}])")
         string(REPLACE ";" "<semicolon>" pre "${pre}")
         string(REPLACE "\n" ";" pre "${pre}")
         list(APPEND examples ${pre} "<end>")

@@ -2,12 +2,7 @@
 # well-formed (they are written as XML, which xmllint reads strictly),
 # marked UTF-8, in the language of their source, with its sections.
 #   cmake -DXMLLINT=xmllint -DDIR=folder -DSOURCE=tree -P tests/windows/pages.cmake
-function(xpath var page expression)
-  execute_process(COMMAND ${XMLLINT} --xpath "${expression}" "${page}" OUTPUT_VARIABLE out
-    COMMAND_ERROR_IS_FATAL ANY)
-  string(STRIP "${out}" out)
-  set(${var} "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../xpath.cmake)
 
 foreach(pair "pole.html;man/pole.1;en" "pole.cs.html;man/cs/pole.1;cs")
   list(GET pair 0 page)
@@ -23,14 +18,14 @@ foreach(pair "pole.html;man/pole.1;en" "pole.cs.html;man/cs/pole.1;cs")
   if(NOT text MATCHES "<meta charset=\"utf-8\"/>")
     message(SEND_ERROR "${page}: not marked UTF-8")
   endif()
-  xpath(got "${page}" "string(/html/@lang)")
+  xpath(got "string(/html/@lang)" ${CMAKE_COMMAND} -E cat "${page}")
   if(NOT got STREQUAL lang)
     message(SEND_ERROR "${page}: lang \"${got}\", not ${lang}")
   endif()
-  xpath(n "${page}" "count(//h1)")
+  xpath(n "count(//h1)" ${CMAKE_COMMAND} -E cat "${page}")
   set(headings "")
   foreach(i RANGE 1 ${n})
-    xpath(h "${page}" "normalize-space((//h1)[${i}])")
+    xpath(h "normalize-space((//h1)[${i}])" ${CMAKE_COMMAND} -E cat "${page}")
     list(APPEND headings "${h}")
   endforeach()
   file(STRINGS "${SOURCE}/${source}" sections REGEX "^\\.S[Hh] " ENCODING UTF-8)
