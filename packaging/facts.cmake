@@ -1,8 +1,8 @@
 # What a release of pole is, each fact said once: its version, its one-line
-# description, the oldest C library that its packages run on, and its
-# artefacts, each beside the preset that builds it ("source" is git
-# archive's tarball), with what it unpacks into and where its program is
-# there. The top CMakeLists.txt includes it, and CPack takes the version and
+# and long descriptions, the oldest C library that its packages run on,
+# and its artefacts, each beside the preset that builds it ("source" is
+# git archive's tarball), with what it unpacks into and where its program
+# is there. The top CMakeLists.txt includes it, and CPack takes the version and
 # the description from there; so do the document checks (tests/documents).
 # Run as a script, it prints the facts a line each, for release/build and
 # release/check:
@@ -21,6 +21,13 @@
 
 set(POLE_VERSION 1.0)
 set(POLE_DESCRIPTION "sum and product of five whole numbers, asked for in Czech")
+# What the .deb and the .rpm say of pole beyond that line, as a package
+# manager shows it: lines of at most 80 characters.
+set(POLE_LONG_DESCRIPTION "pole asks for five whole numbers, one at a time, and writes their sum
+and their product; all its texts are Czech without diacritics. It reads
+only standard input, so it serves a person at a terminal and a script
+that pipes numbers into it alike. Its manual is in English and Czech:
+man pole, man -L cs pole.")
 # The newest GLIBC_ symbol version that the packages' program needs.
 set(POLE_GLIBC 2.34)
 set(POLE_ARTEFACTS

@@ -21,14 +21,7 @@ set(POLE_SOURCE_DATE "${POLE_SOURCE_DATE}" CACHE INTERNAL "Time stamped on the p
 
 set(CPACK_PACKAGE_CONTACT "${POLE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-# The long description is the README's paragraph that says what pole
-# does, as plain text.
-file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
-if(NOT readme MATCHES "\n\n(`pole` [^\n]*(\n[^\n]+)*)")
-  message(FATAL_ERROR "README.md: no paragraph begins with `pole`")
-endif()
-string(REPLACE "`" "" CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_1}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_PACKAGE_DESCRIPTION "${POLE_LONG_DESCRIPTION}")
 set(CPACK_PACKAGE_VENDOR "the pole authors")
 set(CPACK_STRIP_FILES ON)
 
