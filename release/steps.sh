@@ -1,7 +1,10 @@
+# shellcheck shell=sh
 # What release/build, release/check and bench/run share, sourced once each
-# has set $me to its own name: the step that runs, named as it starts and
-# again when anything fails; the scratch folders $work and $stage, removed
-# at the end but for $keep, which a failure names; and the release's facts.
+# has set $me to its own name (the script's path otherwise): the step that
+# runs, named as it starts and again when anything fails; the scratch
+# folders $work and $stage, removed at the end but for $keep, which a
+# failure names; and the release's facts.
+me=${me:-$0}
 step="starting"
 work=
 stage=
@@ -42,7 +45,9 @@ need() {
 # a line for each artefact, its preset, file, folder and program.
 facts() {
 	cmake -P packaging/facts.cmake >"$work/facts"
+	# shellcheck disable=SC2034 # for the caller
 	version=$(sed -n 's/^version //p' "$work/facts")
+	# shellcheck disable=SC2034 # for the caller
 	glibc=$(sed -n 's/^glibc //p' "$work/facts")
 	sed -n 's/^artefact //p' "$work/facts" >"$work/artefacts"
 }
@@ -97,17 +102,17 @@ pack_folder() {
 stamped() {
 	sed -n -e 's/^[[:space:]]*Timestamp time: //p' -e 's/^The signature is timestamped: //p' "$1" | head -n 1
 }
-# An artefact of the folder $dir unpacked under $work/u: a zip or a
+# The artefact $2 of the folder $1 unpacked under $work/u: a zip or a
 # tarball as the folder that it holds, a package into a root named as it
-# is; the page is not unpacked.
+# is; the page is not unpacked: unpack DIR FILE.
 unpack() {
 	mkdir -p "$work/u"
-	case $1 in
-	*.zip) (cd "$work/u" && unzip -q "$dir/$1") ;;
-	*.tar.gz) tar -xzf "$dir/$1" -C "$work/u" ;;
-	*.deb) dpkg-deb -x "$dir/$1" "$work/u/$1" ;;
-	*.rpm) mkdir "$work/u/$1"
-		rpm --root "$work/u/$1" --initdb
-		rpm --root "$work/u/$1" -i --nodeps --noscripts "$dir/$1" 2>/dev/null ;;
+	case $2 in
+	*.zip) (cd "$work/u" && unzip -q "$1/$2") ;;
+	*.tar.gz) tar -xzf "$1/$2" -C "$work/u" ;;
+	*.deb) dpkg-deb -x "$1/$2" "$work/u/$2" ;;
+	*.rpm) mkdir "$work/u/$2"
+		rpm --root "$work/u/$2" --initdb
+		rpm --root "$work/u/$2" -i --nodeps --noscripts "$1/$2" 2>/dev/null ;;
 	esac
 }
