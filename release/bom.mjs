@@ -17,10 +17,11 @@
 //
 // ARTEFACTS is release/build's list (preset, file, folder, program a line),
 // whose files are in DIR; WORK holds a build tree for each preset; GLIBC
-// the oldest C library that the packages run on. POLE_MAINTAINER, "Name <address>", is the publisher,
-// who supplies the artefacts. --rehash gives BOM the hashes of the files
-// in DIR as they are now, once release/sign has signed some. The library
-// comes from the web build's npm packages (NODE_PATH).
+// the oldest C library that the packages run on. POLE_MAINTAINER,
+// "Name <address>", is the publisher, who supplies the artefacts.
+// --rehash gives BOM the hashes of the files in DIR as they are now, once
+// release/sign has signed some. The library comes from the web build's
+// npm packages (NODE_PATH).
 import { createHash } from "node:crypto";
 import fs from "node:fs";
 import { createRequire } from "node:module";

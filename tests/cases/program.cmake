@@ -45,7 +45,7 @@ else()
   set(nl "\n")
 endif()
 
-# Each mismatch is counted, so that a script can say at its end that it
+# Each mismatch is noted, so that a script can say at its end that it
 # passed (passed()).
 function(mismatch text)
   message(SEND_ERROR "${text}")
