@@ -2,9 +2,10 @@
 // low vision or a screen reader's user needs of it: each session and check
 // is written once and run alike in every engine (engines.mjs).
 //
-//   node browser.mjs chromium|firefox|webkit BROWSER PAGE SHOTS [DRIVER]
+//   node browser.mjs chromium|firefox|webkit SESSION BROWSER PAGE SHOTS [DRIVER]
 //
-// DRIVER is WebKitWebDriver, for WebKit; the screenshots go to SHOTS.
+// SESSION is one of those at the end; DRIVER is WebKitWebDriver, for
+// WebKit. The session's screenshots go to SHOTS/ENGINE/SESSION, new.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -14,14 +15,15 @@ import { launch } from "./engines.mjs";
 import { cannotStart, endedWell as ok, header, product, prompt, sum } from "./texts.mjs";
 import { policyOf } from "../../web/page.mjs";
 
-const [engine, browser, pagePath, shots, driver] = process.argv.slice(2);
+const [engine, name, browser, pagePath, shotsDir, driver] = process.argv.slice(2);
+const shots = path.join(shotsDir, engine, name);
 const patience = 10000;
 // Long enough that a page that went on without waiting would have shown
 // its next prompt.
 const settle = 300;
 const results = (s, p) => sum(s) + product(p);
 
-const { expect, expectEqual, pause, finish } = checks(engine);
+const { expect, expectEqual, pause, skip, finish } = checks(`${engine}/${name}`);
 
 // The page over HTTP, as any static web server serves it, with its own
 // policy once more as a report-only header, so that every engine reports
@@ -237,6 +239,9 @@ async function again(d) {
   await waitFor(d, header + prompt(1));
   expectEqual(await everything(d), before + header + prompt(1), "the runs before a new one");
   expectEqual(await waitForFocus(d, "line"), "line", "focus in a new run");
+  // "Spustit znovu" goes a frame later, and the buttons move with it.
+  const gone = () => d.evaluate(() => document.getElementById("again").hidden);
+  expect(await settled(gone, true), "Spustit znovu gone in a new run");
 }
 
 // The README's session, a value at a time: each prompt shows only once the
@@ -666,76 +671,130 @@ async function withoutJavaScript(url) {
   }
 }
 
-async function test() {
-  expect(policy.includes("default-src 'none'") && !/'unsafe-/.test(policy),
-    `the page's policy: ${policy}`);
-  const axe = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-  const server = await serve();
-  const url = `http://127.0.0.1:${server.address().port}/pole.html`;
-  const file = "file://" + path.resolve(pagePath);
-  fs.mkdirSync(shots, { recursive: true });
-  for (const old of fs.readdirSync(shots).filter((f) => f.startsWith(`${engine}-`)))
-    fs.rmSync(path.join(shots, old));
-  const d = await launch(engine, { browser, driver, problem: (p) => expect(false, p) });
-  try {
-    await d.goto(url);
-    await watch(d);
-    await readme(d, true);
-    await accessible(d, axe, "at the end of a run");
-    await screenshots(d, "");
-    await largeText(d);
-    if (d.canEmulateMedia) {
-      await d.media([{ name: "prefers-color-scheme", value: "dark" }]);
-      await accessible(d, axe, "dark");
-      await screenshots(d, "-dark");
-      await forcedColours(d, "");
-    }
-    for (const session of [ctrlD, pasteInto, longLine, markup, clickAnywhere])
-      await session(d);
-    await screenshots(d, "-runs");
-    await noProblems(d, "over HTTP");
-    await storesNothing(d);
-    await noticeAsItsText(d);
-    if (d.minWidth > 320)
-      await framed(d, url.replace("/pole.html", ""));
-    await tight(d, "overlay");
-    // From a file, as from a USB stick.
-    await d.goto(file);
-    await watch(d);
-    await readme(d, false);
-    await noProblems(d, "from a file");
-    if (d.beforeScripts) {
-      await compiledInTheBackground(d, url);
-      await withoutWebAssembly(d, url);
-    }
-  } finally {
-    await d.close();
+// Each session is a test of its own, Browser.<Engine>/<name>, which
+// tests/web/CMakeLists.txt finds by its session() line. It has a browser
+// of its own, launched with the options given, and the page over HTTP
+// with its first run waiting, unless it opens a page itself; at its end,
+// the page has noticed no problem. "after" is a session that begins where
+// the README's session ended, at "Spustit znovu".
+const sessions = new Map();
+const session = (name, run, options = {}) => sessions.set(name, { run, options });
+const after = (run) => async (d, at) => {
+  await readme(d, false);
+  await run(d, at);
+};
+// Where the window cannot be as narrow as a phone, in a frame of one.
+const onAPhone = (run) => async (d, at) => {
+  if (d.minWidth > 320) {
+    await d.goto(at.frame);
+    await d.enterFrame("iframe");
+  } else {
+    await d.goto(at.url);
   }
-  await classicAndTouch(url);
-  await withoutJavaScript(url);
-  server.close();
-}
+  await watch(d);
+  await readme(d, false);
+  await run(d);
+};
 
+session("readme", async (d, at) => {
+  expect(policy.includes("default-src 'none'") && !/'unsafe-/.test(policy), `the page's policy: ${policy}`);
+  await readme(d, true);
+  await accessible(d, at.axe, "at the end of a run");
+  await screenshots(d, "");
+  await storesNothing(d);
+  await noticeAsItsText(d);
+});
+session("large-text", after(largeText));
+session("colours", async (d, at) => {
+  if (!d.canEmulateMedia)
+    skip("this engine's driver cannot emulate dark or forced colours");
+  await readme(d, false);
+  await d.media([{ name: "prefers-color-scheme", value: "dark" }]);
+  await accessible(d, at.axe, "dark");
+  await screenshots(d, "-dark");
+  await forcedColours(d, "");
+});
+session("ctrl-d", after(ctrlD));
+session("paste", after(pasteInto));
+session("long-line", after(longLine));
+session("markup", after(markup));
+// Runs of five values on one line, until the transcript has more than a
+// screen to scroll, as after a lesson's runs.
+async function enoughRuns(d) {
+  const more = () => d.evaluate(() => {
+    const t = document.getElementById("terminal");
+    return t.scrollHeight - t.clientHeight > t.clientHeight / 2;
+  });
+  for (let n = 0; !(await more()) && n < 20; n++) {
+    await again(d);
+    await typeLine(d, "1 2 3 4 5");
+    await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+      results(15, 120), "a run of five values on one line");
+  }
+  expect(await more(), "the transcript has nothing to scroll after 20 runs");
+}
+session("click-anywhere", after(async (d) => {
+  await enoughRuns(d);
+  await clickAnywhere(d);
+  await screenshots(d, "-runs");
+}));
+session("tight", after((d) => tight(d, "overlay")));
+session("frame", async (d, at) => {
+  if (d.minWidth <= 320)
+    skip("this engine's window takes a phone's width itself");
+  await framed(d, at.base);
+}, { opens: true });
+// From a file, as from a USB stick.
+session("file", async (d, at) => {
+  await d.goto(at.file);
+  await watch(d);
+  await readme(d, false);
+}, { opens: true });
+const beforeTheScripts = (run) => async (d, at) => {
+  if (!d.beforeScripts)
+    skip("this engine's driver cannot run a script before the page's");
+  await run(d, at.url);
+};
+session("compiled-in-the-background", beforeTheScripts(compiledInTheBackground), { opens: true });
+// Without WebAssembly, no program starts, and the page is not watched.
+session("no-webassembly", beforeTheScripts(withoutWebAssembly), { opens: true, unwatched: true });
 // With scrollbars that take room, and a touch screen where the engine has
 // one: the tight views, every width, and taps.
-async function classicAndTouch(url) {
-  const d = await launch(engine, { browser, driver, problem: (p) => expect(false, p), scrollbars: "classic",
-    touch: true });
+const touch = { opens: true, scrollbars: "classic", touch: true };
+session("classic-tight", onAPhone((d) => tight(d, "classic")), touch);
+session("classic-every-width", onAPhone((d) => everyWidth(d, "classic")), touch);
+session("touch", onAPhone(byTouch), touch);
+session("no-javascript", async (d, at) => withoutJavaScript(at.url), { launches: true });
+
+async function test() {
+  const chosen = sessions.get(name);
+  if (!chosen)
+    throw new Error(`no session ${name}: ${[...sessions.keys()].join(" ")}`);
+  const axe = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const at = { axe, base, url: `${base}/pole.html`, frame: `${base}/frame.html`,
+    file: "file://" + path.resolve(pagePath) };
+  fs.rmSync(shots, { recursive: true, force: true });
+  fs.mkdirSync(shots, { recursive: true });
   try {
-    if (d.minWidth > 320) {
-      await d.goto(url.replace("/pole.html", "/frame.html"));
-      await d.enterFrame("iframe");
-    } else {
-      await d.goto(url);
+    if (chosen.options.launches)
+      return await chosen.run(null, at);
+    const { opens, unwatched, ...options } = chosen.options;
+    const d = await launch(engine, { browser, driver, problem: (p) => expect(false, p), ...options });
+    try {
+      if (!opens) {
+        await d.goto(at.url);
+        await watch(d);
+      }
+      await chosen.run(d, at);
+      if (!unwatched)
+        await noProblems(d, `in the session ${name}`);
+    } finally {
+      await d.close();
     }
-    await watch(d);
-    await readme(d, false);
-    await tight(d, "classic");
-    await everyWidth(d, "classic");
-    await byTouch(d);
-    await noProblems(d, "with classic scrollbars and touch");
   } finally {
-    await d.close();
+    server.close();
   }
 }
 

@@ -1,8 +1,12 @@
 // What the browser tests share: checks that tell each failure as it comes
 // and count them, and the end of a test, which fails if any did.
 //
-//   const { expect, expectEqual, pause, finish } = checks(name);
+//   const { expect, expectEqual, pause, skip, finish } = checks(name);
 //   await finish(test);   // runs test, tells "name: ok" or the count, exits
+//
+// skip(why) ends a test that cannot run here with ctest's skip status, 77.
+class Skipped extends Error {}
+
 export function checks(name) {
   let failures = 0;
   const expect = (good, what) => {
@@ -16,10 +20,17 @@ export function checks(name) {
     expectEqual: (got, want, what) =>
       expect(got === want, `${what}\n  want: ${JSON.stringify(want)}\n  got:  ${JSON.stringify(got)}`),
     pause: (ms) => new Promise((r) => setTimeout(r, ms)),
+    skip: (why) => {
+      throw new Skipped(why);
+    },
     async finish(test) {
       try {
         await test();
       } catch (e) {
+        if (e instanceof Skipped && !failures) {
+          console.log(`${name}: skipped: ${e.message}`);
+          process.exit(77);
+        }
         expect(false, e.stack);
       }
       console.log(failures ? `${name}: ${failures} failures` : `${name}: ok`);
