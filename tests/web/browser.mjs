@@ -301,6 +301,36 @@ async function pasteInto(d) {
   await expectEnd(d, sent + "52" + prompt(4) + prompt(5) + results(69, 0), "Konec vstupu");
 }
 
+// Between what the program writes and the next frame, which a busy
+// machine paints late, the buttons already stand where they stay once the
+// field has been fitted to its line: a click aimed at one in that frame
+// finds it there. The page's frames are held while two lines, pasted at
+// once, bring two prompts onto the field's line, and the buttons' place is
+// taken before and after the frames come.
+async function steady(d) {
+  await waitFor(d, header + prompt(1));
+  await d.evaluate(() => {
+    window.held = [];
+    window.frame = window.requestAnimationFrame;
+    window.requestAnimationFrame = (f) => window.held.push(f);
+  });
+  await paste(d, "1\r\n2\r\n");
+  await waitFor(d, header + prompt(1) + "1\n2\n" + prompt(2) + prompt(3));
+  const place = () => d.evaluate(() => ["send", "end"].map((id) =>
+    Math.round(document.getElementById(id).getBoundingClientRect().top)).join(" "));
+  const before = await place();
+  await d.evaluate(() => {
+    window.requestAnimationFrame = window.frame;
+    for (const f of window.held)
+      f(performance.now());
+  });
+  await frames(d);
+  expectEqual(await place(), before, "the buttons' place once the frame after two prompts has come");
+  await typeLine(d, "3 4 5");
+  await expectEnd(d, header + prompt(1) + "1\n2\n" + prompt(2) + prompt(3) + "3 4 5\n" + prompt(4) + prompt(5) +
+    results(15, 120), "two prompts at once");
+}
+
 // A line longer than the C library's buffer reaches the program whole and
 // in order, though it takes several reads.
 async function longLine(d) {
@@ -715,6 +745,7 @@ session("colours", async (d, at) => {
   await forcedColours(d, "");
 });
 session("ctrl-d", after(ctrlD));
+session("steady", steady);
 session("paste", after(pasteInto));
 session("long-line", after(longLine));
 session("markup", after(markup));
