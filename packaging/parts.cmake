@@ -36,14 +36,21 @@ endif()
 if(POLE_RELEASE)
   list(APPEND options --strict)
 endif()
+# A package's parts as a Debian package's copyright file gives them.
+set(dep5 "")
+if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT POLE_PORTABLE)
+  set(dep5 ${PROJECT_BINARY_DIR}/copyright)
+  list(APPEND options --dep5 ${dep5})
+endif()
 
 set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE)
 if(WIN32)
   set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE.txt)
 endif()
-add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json
+add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json ${dep5}
   COMMAND ${python} ${CMAKE_CURRENT_LIST_DIR}/parts.py ${trace} ${PROJECT_BINARY_DIR}
     "pole ${PROJECT_VERSION} (the ${POLE_PRESET} build)" ${licence} ${PROJECT_BINARY_DIR}/parts.json
     ${POLE_NOTICE} ${options}
   DEPENDS pole ${CMAKE_CURRENT_LIST_DIR}/parts.py ${CMAKE_CURRENT_LIST_DIR}/notices.json VERBATIM)
 add_custom_target(notice ALL DEPENDS ${POLE_NOTICE})
+

@@ -7,10 +7,12 @@
 # that no package ships, with --strict, as the release builds. Otherwise,
 # as when someone links pole with a C library of their own, such a file is
 # named as no package's. Writes the parts as JSON, for the release's bill
-# of materials, and the notice that goes with every copy of the program.
+# of materials, and the notice that goes with every copy of the program;
+# with --dep5, the same as a Debian package's machine-readable copyright
+# file, with pole's licence first.
 #
 #   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE] [--strict]
-#            [--symbols MAP --nm NM] [--crlf]
+#            [--symbols MAP --nm NM] [--crlf] [--dep5 COPYRIGHT]
 #
 # BUILD is the build tree, whose files are pole's own; TITLE what the
 # notice calls the program, and LICENCE the file beside it that holds
@@ -25,6 +27,7 @@ import os
 import re
 import subprocess
 import sys
+import textwrap
 from urllib.parse import quote
 
 from debian.copyright import Copyright, NotMachineReadableError
@@ -232,11 +235,14 @@ def describe(part, name, package, info, files):
         "package": package, "package_version": info["Version"], "arch": arch, "held": held,
         "supplier": "Debian", "maintainer": info["Maintainer"],
         "purl": purl(package, info["Version"], arch), "source_purl": purl(name, version, "source"),
-        "files": listing(files),
+        "files": listing(files), "paths": sorted(files),
     }
     kind = part["notice"]
     if kind == "none":
         entry.update(licence=part["licence"], copyright=[], why=part["why"], appendix="")
+        held_by = re.search(part["holder"], read(doc), re.S) if "holder" in part else None
+        if held_by:
+            entry["holder"] = " ".join(held_by.group(1).split())
     elif kind == "copyright file":
         text = read(doc)
         appendix = f"{name}: the copyright file of Debian's {package}\n\n{text}"
@@ -294,6 +300,65 @@ def parts(trace, build, runtime, symbols, nm, strict):
     return sorted(found, key=lambda p: "package" not in p)
 
 
+# Debian's name of each licence that a package's program may hold, as
+# DEP-5 writes it, and its text: in full where Debian has no copy of it in
+# /usr/share/common-licenses, which its policy asks a package to point to.
+DEP5 = {
+    "LGPL-2.1-or-later": ("LGPL-2.1+", "This library is free software; you can redistribute it and/or modify it "
+                          "under the terms of the GNU Lesser General Public License as published by the Free "
+                          "Software Foundation; either version 2.1 of the License, or (at your option) any "
+                          "later version.", "LGPL-2.1"),
+    "GPL-3.0-or-later WITH GCC-exception-3.1": (
+        "GPL-3+ with GCC-exception-3.1 exception", "This library is free software; you can redistribute it "
+        "and/or modify it under the terms of the GNU General Public License as published by the Free Software "
+        "Foundation; either version 3 of the License, or (at your option) any later version, with the GCC "
+        "Runtime Library Exception, version 3.1, below.", "GPL-3"),
+}
+
+
+def dep5_text(lines):
+    return "\n".join(f" {l}" if l.strip() else " ." for l in lines)
+
+
+# The exception's text, as the package's copyright file has it.
+def exception_text(path):
+    m = re.search(r"^GCC RUNTIME LIBRARY EXCEPTION\n.*?requirements of the license of GCC\.\n", read(path), re.M | re.S)
+    if not m:
+        fail(f"{path}: no text of the GCC Runtime Library Exception")
+    return m.group(0).rstrip("\n").split("\n")
+
+
+def dep5_copyright(licence, found):
+    own = read(licence).strip("\n").split("\n")
+    out = ["Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", "Upstream-Name: pole",
+           "Comment: usr/bin/pole holds, besides pole's own code, code that its link took",
+           " from these packages of Debian 12, each in a paragraph of its own below.", "",
+           "Files: *", f"Copyright: {own[0].removeprefix('Copyright (c) ')}", "License: ISC", ""]
+    texts = {"ISC": "\n".join(own[1:]).strip("\n").split("\n")}
+    for p in found:
+        if "package" not in p:
+            fail(f"{p['name']}: {p['what']}, which no copyright file can name")
+        if p["licence"] not in DEP5:
+            fail(f"{p['package']}: no DEP-5 name known for the licence {p['licence']}")
+        name, grant, common = DEP5[p["licence"]]
+        held = p["copyright"] or (textwrap.wrap(f"Copyright (C) {p['holder']}", 70) if p.get("holder") else [])
+        if not held:
+            fail(f"{p['package']}: no copyright line found for its paragraph")
+        out += ["Files: " + " ".join(f.lstrip("/") for f in p["paths"]),
+                "Copyright: " + "\n ".join(held), f"License: {name}",
+                "Comment: " + "\n ".join(textwrap.wrap(f"{p['name']} {p['version']}: {p['what']}; from Debian's "
+                                                        f"{p['package']} {p['package_version']} ({p['arch']}).", 70)),
+                ""]
+        text = textwrap.wrap(grant, 72) + ["", "On Debian systems, the complete text of the licence is in",
+                                           f"/usr/share/common-licenses/{common}."]
+        if "GCC-exception" in p["licence"]:
+            text += [""] + exception_text(os.path.join("/usr/share/doc", p["package"], "copyright"))
+        texts[name] = text
+    for name, text in texts.items():
+        out += [f"License: {name}", dep5_text(text), ""]
+    return "\n".join(out).rstrip("\n") + "\n"
+
+
 def notice(title, licence, found):
     out = [f"{title} holds, besides pole's own code under the ISC licence in {licence},",
            "code from these packages of Debian 12, as its build took them:", ""]
@@ -322,13 +387,18 @@ def main():
     args.add_argument("--symbols")
     args.add_argument("--nm", default="llvm-nm")
     args.add_argument("--strict", action="store_true")
+    args.add_argument("--dep5")
     a = args.parse_args()
     found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm, a.strict)
     with open(a.json, "w", encoding="utf-8") as f:
-        json.dump([{k: v for k, v in p.items() if k not in ("appendix", "listed")} for p in found], f, indent=1)
+        json.dump([{k: v for k, v in p.items() if k not in ("appendix", "listed", "paths", "holder")} for p in found],
+                  f, indent=1)
         f.write("\n")
     with open(a.notice, "w", encoding="utf-8", newline="\r\n" if a.crlf else "\n") as f:
         f.write(notice(a.title, a.licence, found))
+    if a.dep5:
+        with open(a.dep5, "w", encoding="utf-8") as f:
+            f.write(dep5_copyright(os.path.join(HERE, "..", "LICENSE"), found))
 
 
 if __name__ == "__main__":
