@@ -12,14 +12,16 @@
 # file, with pole's licence first.
 #
 #   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE] [--strict]
-#            [--symbols MAP --nm NM] [--crlf] [--dep5 COPYRIGHT]
+#            [--symbols MAP --nm NM] [--objdump OBJDUMP] [--crlf] [--dep5 COPYRIGHT]
 #
 # BUILD is the build tree, whose files are pole's own; TITLE what the
 # notice calls the program, and LICENCE the file beside it that holds
 # pole's own licence; --crlf ends the notice's lines as Windows does; --runtime a
 # file of the compiler's whose package's code goes into every program that
 # it makes (em++'s JavaScript runtime); --symbols the symbol map of a link
-# with a link-time optimiser, and --nm the nm that reads its archives.
+# with a link-time optimiser, and --nm the nm that reads its archives;
+# --objdump the one that reads the debug information of the target's
+# objects, where a part's sources are found there.
 import argparse
 import fnmatch
 import json
@@ -152,7 +154,8 @@ def copyright_lines(path):
 # Debian's names of licences, with a ~ before a variant's name, as SPDX's.
 SPDX = {"Expat": "MIT", "NCSA": "NCSA", "BSD-3-clause": "BSD-3-Clause", "BSD-2-clause": "BSD-2-Clause",
         "Zlib": "Zlib", "ISC": "ISC", "FSFULLR~Sun": "SunPro", "Apache-2.0": "Apache-2.0",
-        "public-domain": "LicenseRef-public-domain"}
+        "public-domain": "LicenseRef-public-domain", "ZPL-2.1": "ZPL-2.1", "Lucent": "LicenseRef-Lucent",
+        "Keith-Marshall": "LicenseRef-Keith-Marshall"}
 # Licences whose code, compiled into a program, may go without the notice.
 NO_NOTICE = {"Apache-2.0 with LLVM exception": "Apache-2.0 WITH LLVM-exception"}
 
@@ -174,11 +177,10 @@ def spdx(dep5):
     return " ".join(out)
 
 
-# The stanzas of the package's copyright file that cover the sources of
-# the members taken, found by name in the package's tree, in the folder of
-# the library's name where there is one, the runtime's among them; a member
-# whose source is not found is the package's own.
-def stanzas(part, copyright, files):
+# The sources of the members taken, found by name in the package's tree, in
+# the folder of the library's name where there is one, the runtime's among
+# them; a member whose source is not found is the package's own.
+def sources_in_tree(part, files):
     tree = part["tree"]
     sources = {}
     for d, _, names in os.walk(os.path.join(tree, "system", "lib")):
@@ -193,6 +195,35 @@ def stanzas(part, copyright, files):
         for m in sorted(members):
             found = sources.get(os.path.splitext(m)[0], ["*"])
             wanted += [f for f in found if any(f.startswith(d) for d in folders)] or found
+    return wanted
+
+
+# The sources of the objects and members taken, as their debug information
+# names each (its compile unit's first name, from the top of the source
+# tree); one with none, as an import library's stub, is the package's own.
+def sources_in_debug_info(files, objdump):
+    wanted = []
+    for path, members in sorted(files.items()):
+        out = subprocess.run([objdump, "--dwarf=info", path], capture_output=True, text=True,
+                             check=True).stdout
+        named, member = {}, None
+        for line in out.split("\n"):
+            m = re.match(r"(\S+):\s+file format ", line)
+            if m:
+                member = os.path.basename(m.group(1))
+            m = re.search(r"DW_AT_name\s*:.*?: (\S+)$", line) or re.search(r"DW_AT_name\s*: (\S+)$", line)
+            if m and member is not None and member not in named:
+                named[member] = os.path.normpath(m.group(1))
+        for m in sorted(members) or [os.path.basename(path)]:
+            wanted.append(named.get(m, "*"))
+    return wanted
+
+
+# The stanzas of the package's copyright file that cover the sources of
+# what the link took.
+def stanzas(part, copyright, files, objdump):
+    wanted = sources_in_debug_info(files, objdump) if part.get("sources") == "debug info" else \
+        sources_in_tree(part, files)
     c = dep5(copyright)
     paras = list(c.all_files_paragraphs())
     used = []
@@ -208,7 +239,12 @@ def stanzas(part, copyright, files):
             used.append(last)
     # In the copyright file's order, whatever the order of the members.
     used.sort(key=lambda p: next(i for i, q in enumerate(paras) if q is p))
+    # A licence's text stands in a paragraph of its own, or in the first
+    # Files paragraph that names it.
     texts = {p.license.synopsis: p.license for p in c.all_license_paragraphs()}
+    for p in paras:
+        if p.license.text.strip():
+            texts.setdefault(p.license.synopsis, p.license)
     return used, texts
 
 
@@ -222,7 +258,7 @@ def listing(files):
     return sorted(f + (f" ({len(m)} member{'s' if len(m) > 1 else ''})" if m else "") for f, m in files.items())
 
 
-def describe(part, name, package, info, files):
+def describe(part, name, package, info, files, objdump):
     arch = info["Architecture"]
     version = code_version(package, info, name)
     package = package.split(":")[0]
@@ -250,7 +286,7 @@ def describe(part, name, package, info, files):
             appendix += f"\n\n{name}: {t}, from {LICENCES}/{t}\n\n" + read(os.path.join(LICENCES, t))
         entry.update(licence=part["licence"], copyright=copyright_lines(doc), appendix=appendix)
     else:
-        used, texts = stanzas(part, doc, files)
+        used, texts = stanzas(part, doc, files, objdump)
         names = list(dict.fromkeys(p.license.synopsis for p in used))
         licence = " AND ".join(f"({spdx(n)})" if " " in n else spdx(n) for n in names)
         lines = list(dict.fromkeys(line for p in used for line in lines_of(p.copyright)))
@@ -277,7 +313,7 @@ def unowned(path, members):
             "why": "its terms are those of whoever made it"}
 
 
-def parts(trace, build, runtime, symbols, nm, strict):
+def parts(trace, build, runtime, symbols, nm, objdump, strict):
     files = taken(trace, build)
     if symbols:
         files = kept(files, symbols, nm)
@@ -296,7 +332,7 @@ def parts(trace, build, runtime, symbols, nm, strict):
         name, part = known(package)
         info = query(package, ["Version", "Architecture", "source:Package", "source:Version", "Built-Using",
                                "Maintainer"])
-        found.append(describe(part, name, package, info, files))
+        found.append(describe(part, name, package, info, files, objdump))
     return sorted(found, key=lambda p: "package" not in p)
 
 
@@ -386,10 +422,11 @@ def main():
     args.add_argument("--runtime")
     args.add_argument("--symbols")
     args.add_argument("--nm", default="llvm-nm")
+    args.add_argument("--objdump", default="objdump")
     args.add_argument("--strict", action="store_true")
     args.add_argument("--dep5")
     a = args.parse_args()
-    found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm, a.strict)
+    found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm, a.objdump, a.strict)
     with open(a.json, "w", encoding="utf-8") as f:
         json.dump([{k: v for k, v in p.items() if k not in ("appendix", "listed", "paths", "holder")} for p in found],
                   f, indent=1)
