@@ -54,3 +54,32 @@ add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json ${dep5
   DEPENDS pole ${CMAKE_CURRENT_LIST_DIR}/parts.py ${CMAKE_CURRENT_LIST_DIR}/notices.json VERBATIM)
 add_custom_target(notice ALL DEPENDS ${POLE_NOTICE})
 
+# The programs that compiled, assembled and linked pole, for the bill of
+# materials, which names the package of each (release/bom.mjs): the
+# compiler, and what it runs, as it names them, or as emscripten's
+# configuration does.
+set(tools ${CMAKE_CXX_COMPILER})
+if(EMSCRIPTEN)
+  find_program(POLE_EM_CONFIG em-config REQUIRED)
+  execute_process(COMMAND ${POLE_EM_CONFIG} LLVM_ROOT OUTPUT_VARIABLE llvm OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${POLE_EM_CONFIG} BINARYEN_ROOT OUTPUT_VARIABLE binaryen
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  list(APPEND tools ${llvm}/clang ${llvm}/wasm-ld ${binaryen}/bin/wasm-opt)
+else()
+  foreach(prog cc1plus as ld)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=${prog} OUTPUT_VARIABLE path
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_ABSOLUTE "${path}")
+      find_program(POLE_TOOL_${prog} ${path} REQUIRED NO_CACHE)
+      set(path ${POLE_TOOL_${prog}})
+    endif()
+    list(APPEND tools ${path})
+  endforeach()
+endif()
+set(found "")
+foreach(tool IN LISTS tools)
+  file(REAL_PATH ${tool} tool)
+  string(APPEND found "${tool}\n")
+endforeach()
+file(WRITE ${PROJECT_BINARY_DIR}/tools.txt "${found}")

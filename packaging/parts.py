@@ -30,7 +30,6 @@ import re
 import subprocess
 import sys
 import textwrap
-from urllib.parse import quote
 
 from debian.copyright import Copyright, NotMachineReadableError
 
@@ -248,12 +247,6 @@ def stanzas(part, copyright, files, objdump):
     return used, texts
 
 
-# A package's URL as scanners match it: Debian 12's binary package at its
-# version and architecture, or the source package that it was built from.
-def purl(package, version, arch):
-    return f"pkg:deb/debian/{package}@{quote(version, safe='~')}?arch={arch}&distro=debian-12"
-
-
 def listing(files):
     return sorted(f + (f" ({len(m)} member{'s' if len(m) > 1 else ''})" if m else "") for f, m in files.items())
 
@@ -270,7 +263,7 @@ def describe(part, name, package, info, files, objdump):
         "name": name, "what": part["what"] if held else part["start files"], "version": version,
         "package": package, "package_version": info["Version"], "arch": arch, "held": held,
         "supplier": "Debian", "maintainer": info["Maintainer"],
-        "purl": purl(package, info["Version"], arch), "source_purl": purl(name, version, "source"),
+        "source": info["source:Package"], "source_version": info["source:Version"],
         "files": listing(files), "paths": sorted(files),
     }
     kind = part["notice"]

@@ -1,16 +1,24 @@
 // The release's bill of materials, CycloneDX 1.5 JSON, made with
-// CycloneDX's own library, as scanners (Trivy, Grype) read it: each
-// artefact with its SHA-256, its supplier and a package URL; in each, the
-// Debian 12 binary package that each part of its link came from
-// (packaging/parts.py wrote them to each build tree's parts.json), at its
-// version and architecture, tied by the dependencies to the source package
-// that it was built from; Debian 12 itself, as the operating system of
-// those packages. A part that a program holds is a library, with the
-// package's URL; a C library that a package links dynamically leaves only
-// its start files there, a file with no URL, so that no scanner takes the
-// program for one that holds the library, and the package depends on the
-// system's at run time. The same release gives the same bytes: its time is
-// SOURCE_DATE_EPOCH, its serial number made of the artefacts' hashes.
+// CycloneDX's own library, as scanners read it: Trivy reads only the
+// top-level components, Syft and Grype those nested in them too. So each
+// artefact, with its SHA-256, its supplier and a package URL, and each
+// part of each artefact stand at the top level, the artefact tied to its
+// parts by the dependencies; a part is the Debian 12 binary package that
+// its link took code from (packaging/parts.py wrote them to each build
+// tree's parts.json), once for each artefact that holds it, named
+// <file>/<package>, at its version and architecture. Its source package
+// is in its URL's upstream qualifier, which Grype reads, and in the
+// properties that Trivy keys Debian's advisories by, never a component of
+// its own, which both would take for an installed package; distribution
+// references name it, and the source that its code was built from.
+// A C library that a package links dynamically leaves only its start
+// files there, a file with no URL, so that no scanner takes the program
+// for one that holds the library, and the package depends on the system's
+// at run time. The compilers and linkers that built the artefacts are the
+// bill's tools (each build tree's tools.txt). Debian 12 itself stands as
+// the operating system of the packages. The same release gives the same
+// bytes: its time is SOURCE_DATE_EPOCH, its serial number made of the
+// artefacts' hashes.
 //
 //   node release/bom.mjs VERSION DIR ARTEFACTS WORK GLIBC > BOM
 //   node release/bom.mjs --rehash BOM DIR > NEW-BOM
@@ -22,6 +30,7 @@
 // --rehash gives BOM the hashes of the files in DIR as they are now, once
 // release/sign has signed some. The library comes from the web build's
 // npm packages (NODE_PATH).
+import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -71,8 +80,31 @@ const publisher = process.env.POLE_MAINTAINER || "the pole authors";
 const supplier = () => new Models.OrganizationalEntity({ name: contact(publisher).name,
   contact: new Models.OrganizationalContactRepository([contact(publisher)]) });
 const licence = (expression) => new Models.LicenseRepository([new Models.LicenseExpression(expression)]);
-const debianURL = (name, v, qualifiers) => new PackageURL("deb", "debian", name, v,
-  { ...qualifiers, distro: "debian-12" });
+
+// A Debian 12 package's URL as Syft writes it and Grype reads it: where the
+// package's source has another name or version, upstream names it, with
+// the version where that differs.
+function debianURL(name, version, arch, source, sourceVersion) {
+  const qualifiers = { arch, distro: "debian-12" };
+  if (source !== name || sourceVersion !== version)
+    qualifiers.upstream = sourceVersion === version ? source : `${source}@${sourceVersion}`;
+  return new PackageURL("deb", "debian", name, version, qualifiers);
+}
+
+// The source package as Trivy's properties give it: the version's epoch,
+// upstream part and Debian revision apart, as Trivy writes its own.
+function trivySource(source, version) {
+  const m = version.match(/^(?:(\d+):)?(.+?)(?:-([^-]+))?$/);
+  const props = [["SrcName", source], ["SrcVersion", m[2]], ["SrcRelease", m[3]], ["SrcEpoch", m[1]]];
+  return new Models.PropertyRepository(props.filter(([, v]) => v !== undefined)
+    .map(([n, v]) => new Models.Property(`aquasecurity:trivy:${n}`, v)));
+}
+
+// Where Debian keeps a source package at a version, for good: a
+// distribution reference, as CycloneDX 1.5 has no type for a source's.
+const sourceRef = (name, version, comment) => new Models.ExternalReference(
+  `https://snapshot.debian.org/package/${name}/${encodeURIComponent(version)}/`,
+  Enums.ExternalReferenceType.Distribution, { comment: `${comment}: ${name} ${version}` });
 
 const debian = new Models.Component(Enums.ComponentType.OperatingSystem, "debian", {
   bomRef: "debian-12", version: "12",
@@ -80,22 +112,10 @@ const debian = new Models.Component(Enums.ComponentType.OperatingSystem, "debian
   supplier: new Models.OrganizationalEntity({ name: "Debian" }),
 });
 
-// Each Debian source package once, however many parts come from it.
-const sources = new Map();
-function source(p) {
-  const key = `${p.name}@${p.version}`;
-  if (!sources.has(key))
-    sources.set(key, new Models.Component(Enums.ComponentType.Library, p.name, {
-      bomRef: `source/${key}`, version: p.version, description: "Debian's source package",
-      purl: debianURL(p.name, p.version, { arch: "source" }), licenses: licence(p.licence),
-      supplier: new Models.OrganizationalEntity({ name: "Debian" }),
-    }));
-  return sources.get(key);
-}
-
-// A part of an artefact: the Debian binary package that its files came from.
+// A part of an artefact: the Debian binary package that its files came
+// from. A cross package's code is built from another source than its own
+// (its Built-Using), which a second reference names.
 function part(p, file) {
-  const upstream = p.name === p.package ? undefined : p.name;
   const held = p.held !== false;
   const c = new Models.Component(held ? Enums.ComponentType.Library : Enums.ComponentType.File, p.package, {
     bomRef: `${file}/${p.package}`, version: p.package_version,
@@ -103,9 +123,50 @@ function part(p, file) {
     licenses: licence(p.licence),
     supplier: new Models.OrganizationalEntity({ name: "Debian",
       contact: new Models.OrganizationalContactRepository([contact(p.maintainer)]) }),
-    purl: held ? debianURL(p.package, p.package_version, { arch: p.arch, upstream }) : undefined,
+    purl: held ? debianURL(p.package, p.package_version, p.arch, p.source, p.source_version) : undefined,
+    properties: held ? trivySource(p.source, p.source_version) : undefined,
   });
-  c.dependencies.add(source(p).bomRef);
+  c.externalReferences.add(sourceRef(p.source, p.source_version, "the package's source"));
+  if (p.name !== p.source)
+    c.externalReferences.add(sourceRef(p.name, p.version, "the source that its code was built from"));
+  return c;
+}
+
+// The package that ships a file, and its fields, as dpkg has them.
+function installed(path) {
+  const query = (...args) => execFileSync("dpkg-query", args, { encoding: "utf8" });
+  const pkg = query("-S", path).split(": ")[0].split(",")[0].trim();
+  const fields = ["Package", "Version", "Architecture", "source:Package", "source:Version", "Built-Using"];
+  return Object.fromEntries(query("-W", "-f", fields.map((f) => `\${${f}}`).join("\t"), pkg).split("\t")
+    .map((v, i) => [fields[i], v]));
+}
+
+// Each package of the programs that built the artefacts, once, with the
+// files that it built.
+const tools = new Map();
+function built(treeTools, file) {
+  for (const path of fs.readFileSync(treeTools, "utf8").split("\n").filter(Boolean)) {
+    const t = installed(path);
+    const key = `${t.Package}:${t.Architecture}@${t.Version}`;
+    if (!tools.has(key))
+      tools.set(key, { t, files: [] });
+    if (!tools.get(key).files.includes(file))
+      tools.get(key).files.push(file);
+  }
+}
+function tool({ t, files }) {
+  // A cross compiler's code is built from another source, as its
+  // Built-Using says: gcc-12 at the version that has its fixes.
+  const from = t["Built-Using"].match(/^([^ ,]+) \(= ([^)]+)\)/);
+  const c = new Models.Component(Enums.ComponentType.Application, t.Package, {
+    version: t.Version, description: `compiled, assembled or linked ${files.join(", ")}` +
+      (from ? `; built from ${from[1]} ${from[2]}` : ""),
+    supplier: new Models.OrganizationalEntity({ name: "Debian" }),
+    purl: debianURL(t.Package, t.Version, t.Architecture, t["source:Package"], t["source:Version"]),
+  });
+  c.externalReferences.add(sourceRef(t["source:Package"], t["source:Version"], "the package's source"));
+  if (from && from[1] !== t["source:Package"])
+    c.externalReferences.add(sourceRef(from[1], from[2], "the source that its code was built from"));
   return c;
 }
 
@@ -113,7 +174,7 @@ const pole = new Models.Component(Enums.ComponentType.Application, "pole", {
   bomRef: "pole", version, licenses: licence("ISC"), supplier: supplier(),
   purl: new PackageURL("generic", undefined, "pole", version),
 });
-const artefacts = [], runtime = [], hashes = [];
+const artefacts = [], held = [], runtime = [], hashes = [];
 for (const line of fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boolean)) {
   const [preset, file] = line.split(" ");
   if (preset === "bom")
@@ -130,9 +191,11 @@ for (const line of fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boo
   const parts = fs.existsSync(partsFile) ? JSON.parse(fs.readFileSync(partsFile, "utf8")) : [];
   for (const p of parts) {
     const c = part(p, file);
-    a.components.add(c);
+    held.push(c);
     a.dependencies.add(c.bomRef);
   }
+  if (fs.existsSync(path.join(work, preset, "tools.txt")))
+    built(path.join(work, preset, "tools.txt"), file);
   // A package runs on the system's C library, which it does not hold.
   if (parts.some((p) => p.held === false)) {
     const name = file.endsWith(".rpm") ? "glibc" : "libc6";
@@ -161,9 +224,10 @@ const bom = new Models.Bom({
         version: require("@cyclonedx/cyclonedx-library/package.json").version,
         purl: new PackageURL("npm", "@cyclonedx", "cyclonedx-library",
           require("@cyclonedx/cyclonedx-library/package.json").version) }),
+      ...[...tools.values()].map(tool),
     ]) }),
   }),
-  components: new Models.ComponentRepository([...artefacts, debian, ...sources.values(), ...runtime]),
+  components: new Models.ComponentRepository([...artefacts, ...held, debian, ...runtime]),
 });
 const serializer = new Serialize.JsonSerializer(new Serialize.JSON.Normalize.Factory(cyclonedx15));
 write(serializer.serialize(bom, { sortLists: false, space: 1 }));
