@@ -44,18 +44,29 @@ export function moduleOf(html) {
 
 // The module and the page's own script, as small as terser makes them,
 // names and all but those that the page and Node call (createPole and the
-// module's properties): the page is a learner's first download. Only the
-// page's build needs terser, which NODE_PATH finds.
+// module's properties): the page is a learner's first download. In three
+// passes, and with arrow functions for the function expressions that use
+// no this, which nothing calls with new, in the ECMAScript of 2020 that
+// the page's own script needs anyway (?.). Only the page's build needs
+// terser, which NODE_PATH finds.
 async function small(code) {
   const { minify } = createRequire(import.meta.url)("terser");
-  return (await minify(code, { compress: true, mangle: true })).code;
+  return (await minify(code, { compress: { passes: 3, ecma: 2020, unsafe_arrows: true }, mangle: true,
+    ecma: 2020 })).code;
 }
 
 // Its styles too, without their comments and the white space that only
-// the template's reader needs: none around braces, semicolons, commas and
-// after a colon, where CSS gives it no meaning.
-const smallStyle = (css) => css.replace(/\/\*[^]*?\*\//g, "").replace(/\s*([{};,])\s*/g, "$1")
-  .replace(/:\s+/g, ":").trim();
+// the template's reader needs: none around braces, semicolons, commas, a
+// child combinator and !important, or after a colon or @media, where CSS
+// gives it no meaning, no
+// semicolon before a closing brace, and no zero before a decimal point;
+// and each custom property, which only the styles name, named by a letter.
+function smallStyle(css) {
+  css = css.replace(/\/\*[^]*?\*\//g, "").replace(/\s*([{};,>!])\s*/g, "$1").replace(/:\s+/g, ":")
+    .replace(/@media \(/g, "@media(").replace(/;}/g, "}").replace(/([\s:(,-])0\.(\d)/g, "$1.$2").trim();
+  const names = [...new Set(css.match(/--[\w-]+/g) ?? [])];
+  return css.replace(/--[\w-]+/g, (name) => `--${String.fromCharCode(97 + names.indexOf(name))}`);
+}
 
 const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
