@@ -104,7 +104,8 @@ const frames = (d) => d.evaluate(() => new Promise((r) => requestAnimationFrame(
 // button within the visual viewport, which is the part of the window that
 // an on-screen keyboard leaves; the prompt written once in the form, but
 // for the runs before; and how much of the output's box, within its
-// padding, holds neither text nor the field.
+// padding, is left below the last line, which the end of what the program
+// wrote fills, the field's line, as a terminal's last line does.
 const layout = (d, asked) => d.evaluate((asked) => {
   const terminal = document.getElementById("terminal"), field = document.getElementById("line");
   const send = document.getElementById("send");
@@ -120,9 +121,8 @@ const layout = (d, asked) => d.evaluate((asked) => {
   const last = textBoxes(field.labels[0]).pop();
   const boxes = textBoxes(terminal).concat(shown ? [f] : []);
   const s = getComputedStyle(terminal), t = terminal.getBoundingClientRect();
-  const inner = t.height - ["paddingTop", "paddingBottom", "borderTopWidth", "borderBottomWidth"]
-    .reduce((sum, side) => sum + parseFloat(s[side]), 0);
-  const held = Math.max(...boxes.map((b) => b.bottom)) - Math.min(...boxes.map((b) => b.top));
+  const bottom = t.bottom - parseFloat(s.paddingBottom) - parseFloat(s.borderBottomWidth);
+  const below = bottom - Math.max(...boxes.map((b) => b.bottom));
   const times = (e) => e.innerText.split(asked).length - 1;
   const fs = getComputedStyle(field);
   const ring = fs.outlineStyle === "none" ? 0 : parseFloat(fs.outlineWidth) + parseFloat(fs.outlineOffset);
@@ -145,7 +145,7 @@ const layout = (d, asked) => d.evaluate((asked) => {
     toTheEnd: !shown || (f.right <= right + 0.5 && f.right > right - 2),
     covered,
     inSight: !shown || (sight(f.top - ring, f.bottom + ring) && sight(b.top, b.bottom)),
-    empty: Math.round(inner - held),
+    empty: Math.round(below),
     lineHeight: parseFloat(s.lineHeight),
     times: asked ? times(field.form) - [...terminal.querySelectorAll(".run:not(:last-child)")]
       .reduce((sum, run) => sum + times(run), 0) : 1,
@@ -160,7 +160,7 @@ async function expectLayout(d, asked, what) {
   expectEqual(at.covered, "", `letters under the field's focus ring, ${what}`);
   expect(at.inSight, `the field, its ring and the send button in sight, ${what}`);
   expectEqual(at.times, 1, `times the prompt is on the page, ${what}`);
-  expect(at.empty < at.lineHeight / 2, `${at.empty} px of the output's box empty, ${what}`);
+  expect(at.empty < at.lineHeight / 2, `${at.empty} px of the output's box empty below its last line, ${what}`);
 }
 // What get() gives once it gives want, or when patience runs out.
 async function settled(get, want) {
@@ -701,6 +701,43 @@ async function withoutJavaScript(url) {
   }
 }
 
+// The centre of an element, where a finger or the mouse aims.
+const centre = (d, id) => d.evaluate((id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2];
+}, id);
+const endsWith = (d, text) => settled(async () => (await transcript(d)).endsWith(text), true);
+
+// Odeslat and Konec vstupu stay where they are from the first prompt to
+// the last, on a phone, a phone with its keyboard open and a laptop, the
+// page opened at each, and Konec vstupu never stands where Odeslat does.
+async function still(d, at) {
+  for (const [width, height] of [[360, 740], [390, 844], [1280, 800], [360, 380]]) {
+    await d.viewport(width, height);
+    await d.goto(at.url);
+    await watch(d);
+    const places = [];
+    for (let k = 1; k <= 5; k++) {
+      await endsWith(d, prompt(k));
+      await frames(d);
+      places.push(await d.evaluate(() => ["send", "end"].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom].map(Math.round);
+      })));
+      if (k === 1 || k === 5)
+        await d.screenshot(path.join(shots, `${engine}-${width}x${height}-prompt-${k}.png`));
+      await typeLine(d, String(k));
+    }
+    const [send, end] = places[0];
+    expect(places.every((p) => JSON.stringify(p) === JSON.stringify(places[0])),
+      `the buttons' place at each prompt, ${width} x ${height}: ${JSON.stringify(places)}`);
+    expect(end[0] >= send[2] || end[1] >= send[3], `Konec vstupu apart from Odeslat, ${width} x ${height}`);
+    await expectEnd(d, header + prompt(1) + "1\n" + prompt(2) + "2\n" + prompt(3) + "3\n" + prompt(4) + "4\n" +
+      prompt(5) + "5\n" + results(15, 120), `a run at ${width} x ${height}`);
+  }
+  await d.viewport(1280, 800);
+}
+
 // Each session is a test of its own, Browser.<Engine>/<name>, which
 // tests/web/CMakeLists.txt finds by its session() line. It has a browser
 // of its own, launched with the options given, and the page over HTTP
@@ -796,6 +833,7 @@ session("classic-tight", onAPhone((d) => tight(d, "classic")), touch);
 session("classic-every-width", onAPhone((d) => everyWidth(d, "classic")), touch);
 session("touch", onAPhone(byTouch), touch);
 session("no-javascript", async (d, at) => withoutJavaScript(at.url), { launches: true });
+session("still", still, { opens: true });
 
 async function test() {
   const chosen = sessions.get(name);
