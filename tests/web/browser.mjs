@@ -223,10 +223,12 @@ async function expectEnd(d, text, what) {
     stderr: document.getElementById("stderr").textContent,
     shown: document.getElementById("line").getClientRects().length > 0,
     focus: document.activeElement?.id,
+    said: document.getElementById("said").textContent,
   }));
   expectEqual(end.status, ok, `the status after ${what}`);
   expect(end.errors && end.stderr === "", `an error box after ${what}: ${end.stderr}`);
   expect(!end.shown, `the field is gone after ${what}`);
+  expectEqual(end.said, "", `what the live region holds after ${what}, where no prompt waits`);
   await expectLayout(d, null, `after ${what}`);
   expectEqual(end.focus, "again", `focus after ${what}`);
 }

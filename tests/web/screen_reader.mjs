@@ -248,7 +248,8 @@ async function session(speech, env, name, steps, wait = 0) {
 // The results and the status read again from the keyboard once Orca's
 // message is gone: in browse mode, where the end leaves Orca, Up reads the
 // lines above "Spustit znovu" one by one, on the braille display too.
-// Then Tab brings the focus back to "Spustit znovu".
+// Then Tab brings the focus back to "Spustit znovu", and Down from it
+// reads no prompt, as none waits.
 async function readAgain(speech, env, results) {
   await pause(slow);
   const lines = [];
@@ -268,6 +269,21 @@ async function readAgain(speech, env, results) {
     await speech.quiet();
   }
   expect(speech.focus === "Spustit znovu push button", `Tab after reading again: Orca's focus is ${speech.focus}`);
+  // Below the button, nothing says a prompt that no longer waits.
+  const below = [];
+  for (let n = 0; n < 3; n++) {
+    press(env, "Down");
+    await speech.quiet();
+    below.push(speech.display);
+  }
+  expect(!below.some((line) => line.includes(prompt(5).trim())),
+    `Down from Spustit znovu reads no prompt: ${JSON.stringify(below)}`);
+  console.log(`Down from Spustit znovu: ${JSON.stringify(below)}`);
+  for (let n = 0; n < 3 && speech.focus !== "Spustit znovu push button"; n++) {
+    press(env, "shift+Tab");
+    await speech.quiet();
+  }
+  expect(speech.focus === "Spustit znovu push button", `Shift+Tab after Down: Orca's focus is ${speech.focus}`);
 }
 
 function launch(env, url) {
