@@ -710,6 +710,64 @@ const centre = (d, id) => d.evaluate((id) => {
 }, id);
 const endsWith = (d, text) => settled(async () => (await transcript(d)).endsWith(text), true);
 
+// As learners use a mouse or a finger: a double or a triple click or tap
+// on Odeslat, at gaps from none to 300 ms, then a click on the gap between
+// the buttons, on the body's margin and on the heading. After each, what
+// is typed next reaches the program; a click or a tap on Odeslat never
+// takes the focus from the field, not even for a moment, as a phone's
+// keyboard would close; a click elsewhere gives it back. The field keeps
+// its hints to a phone's keyboard.
+async function hands(d) {
+  if (await focused(d) === "again")
+    await again(d);
+  await waitFor(d, header + prompt(1));
+  const hints = await d.evaluate(() => {
+    const f = document.getElementById("line");
+    return ["type", "enterkeyhint", "autocapitalize", "autocorrect", "spellcheck"].map((a) => `${a}=${f.getAttribute(a)}`)
+      .concat(`form autocomplete=${f.form.getAttribute("autocomplete")}`).join(" ");
+  });
+  expectEqual(hints, "type=text enterkeyhint=send autocapitalize=off autocorrect=off spellcheck=false " +
+    "form autocomplete=off", "the field's hints to a phone's keyboard");
+  await d.evaluate(() => {
+    window.lost = [];
+    document.getElementById("line").addEventListener("blur", (e) => window.lost.push(e.relatedTarget?.id || "page"));
+  });
+  const press = d.canTouch ? async (x, y, times, gap) => {
+    for (let n = 0; n < times; n++) {
+      if (n > 0)
+        await pause(gap);
+      await d.tap(x, y);
+    }
+  } : d.clicks;
+  const how = d.canTouch ? "taps" : "clicks";
+  const values = ["3", "-7", "12", "+4"];
+  for (const [k, [times, gap]] of [[2, 0], [2, 150], [3, 100], [2, 300]].entries()) {
+    await d.type(values[k]);
+    await press(...(await centre(d, "send")), times, gap);
+    expect(await endsWith(d, prompt(k + 2)), `${values[k]} sent by ${times} ${how} ${gap} ms apart`);
+    expectEqual(await waitForFocus(d, "line"), "line", `the focus after ${times} ${how} ${gap} ms apart`);
+  }
+  expectEqual((await d.evaluate(() => window.lost)).join(" "), "", `the focus lost to ${how} on Odeslat`);
+  const points = await d.evaluate(() => {
+    const r = (id) => document.getElementById(id).getBoundingClientRect();
+    const send = r("send"), end = r("end"), h = document.querySelector("h1").getBoundingClientRect();
+    const main = document.querySelector("main").getBoundingClientRect();
+    // The heading where it is in sight, below the page's top edge.
+    const y = Math.max(h.top + h.height / 2, 4);
+    return { "the gap between the buttons": [(send.right + end.left) / 2, send.top + send.height / 2],
+      "the body's margin": [Math.max(2, main.left / 2), send.top + send.height / 2],
+      "the heading": [h.left + 10, y] };
+  });
+  for (const [where, [x, y]] of Object.entries(points)) {
+    await (d.canTouch ? d.tap : d.clickAt)(x, y);
+    expectEqual(await waitForFocus(d, "line"), "line", `the focus after one of the ${how} on ${where}`);
+  }
+  await typeLine(d, "2");
+  expect(await endsWith(d, results(14, -2016)), `the README's values, after double and triple ${how}: ` +
+    JSON.stringify(await transcript(d)));
+  expectEqual(await waitForFocus(d, "again"), "again", `the focus at the end, after double and triple ${how}`);
+}
+
 // Odeslat and Konec vstupu stay where they are from the first prompt to
 // the last, on a phone, a phone with its keyboard open and a laptop, the
 // page opened at each, and Konec vstupu never stands where Odeslat does.
@@ -835,6 +893,8 @@ session("classic-tight", onAPhone((d) => tight(d, "classic")), touch);
 session("classic-every-width", onAPhone((d) => everyWidth(d, "classic")), touch);
 session("touch", onAPhone(byTouch), touch);
 session("no-javascript", async (d, at) => withoutJavaScript(at.url), { launches: true });
+session("hands", hands);
+session("hands-by-touch", onAPhone(hands), touch);
 session("still", still, { opens: true });
 
 async function test() {

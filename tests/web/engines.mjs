@@ -11,6 +11,8 @@
 // (a script that the page's policy does not govern), b.type(text),
 // b.press(key, { ctrl, shift }), b.click(selector), b.clickAt(x, y) and
 // b.drag(x, y, toX, toY) with the mouse, at a point of the viewport,
+// b.clicks(x, y, times, gap), a double or triple click with gap ms
+// between its clicks, each counted as the browser counts a real one's,
 // b.tap(x, y) where b.canTouch, b.viewport(width, height),
 // b.screenshot(file) of the whole page, b.media(features) where b.canEmulateMedia
 // (say [{ name: "forced-colors", value: "active" }], or [] for none),
@@ -106,6 +108,15 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     },
     click: (selector) => page.click(selector),
     clickAt: (x, y) => page.mouse.click(x, y),
+    async clicks(x, y, times, gap) {
+      await page.mouse.move(x, y);
+      for (let n = 1; n <= times; n++) {
+        if (n > 1)
+          await new Promise((r) => setTimeout(r, gap));
+        await page.mouse.down({ clickCount: n });
+        await page.mouse.up({ clickCount: n });
+      }
+    },
     async drag(x, y, toX, toY) {
       await page.mouse.move(x, y);
       await page.mouse.down();
@@ -271,6 +282,12 @@ async function webkitEngine({ browser, driver, javascript = true, scrollbars }) 
     // points are the window's.
     clickAt: (x, y) => session.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
       .click().perform(),
+    clicks(x, y, times, gap) {
+      let a = session.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT });
+      for (let n = 1; n <= times; n++)
+        a = (n > 1 ? a.pause(gap) : a).press().release();
+      return a.perform();
+    },
     drag: (x, y, toX, toY) => session.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })
       .press().move({ x: Math.round(toX), y: Math.round(toY), origin: Origin.VIEWPORT, duration: 100 })
       .release().perform(),
