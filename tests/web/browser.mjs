@@ -798,6 +798,66 @@ async function still(d, at) {
   await d.viewport(1280, 800);
 }
 
+// The largest text that a phone gives, 300 %, at 320, 360 and 390 px, and
+// 200 % with WCAG 1.4.12's text spacing at 320 px: nothing scrolls
+// sideways, and every prompt stands whole on the screen while its value
+// is awaited, with the field on its line, or at the start of the next,
+// at least 3 characters wide.
+async function largest(d) {
+  const spacing = "letter-spacing: 0.12em; word-spacing: 0.16em; line-height: 1.5";
+  for (const [width, text, style] of [[320, 300, ""], [360, 300, ""], [390, 300, ""], [320, 200, spacing]]) {
+    const what = `at ${width} px, ${text} % text${style ? ", with WCAG's spacing" : ""}`;
+    await d.viewport(width, 740);
+    await d.evaluate((text, style) => {
+      document.documentElement.style.fontSize = `${text}%`;
+      for (const e of document.querySelectorAll("body, body *"))
+        e.style.cssText += style;
+    }, text, style);
+    if (await focused(d) === "again")
+      await again(d);
+    for (let k = 1; k <= 5; k++) {
+      await endsWith(d, prompt(k));
+      await frames(d);
+      const at = await d.evaluate(() => {
+        const t = document.getElementById("terminal"), f = document.getElementById("line");
+        const tr = t.getBoundingClientRect(), fr = f.getBoundingClientRect();
+        const range = document.createRange(), boxes = [];
+        for (const id of ["wrote", "last"]) {
+          range.selectNodeContents(document.getElementById(id));
+          boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+        }
+        const probe = document.createElement("span");
+        probe.textContent = "000";
+        probe.style.font = getComputedStyle(f).font;
+        probe.style.letterSpacing = getComputedStyle(f).letterSpacing;
+        document.body.append(probe);
+        const three = probe.getBoundingClientRect().width;
+        probe.remove();
+        const last = boxes[boxes.length - 1], ts = getComputedStyle(t);
+        const start = tr.left + t.clientLeft + parseFloat(ts.paddingLeft) + parseFloat(getComputedStyle(f).marginLeft);
+        return {
+          page: document.documentElement.scrollWidth - innerWidth,
+          sideways: t.scrollWidth - t.clientWidth,
+          whole: boxes.every((b) => b.left >= tr.left && b.right <= tr.right + 0.5 && b.top >= tr.top - 0.5 &&
+            b.bottom <= tr.bottom + 0.5 && b.right <= innerWidth),
+          placed: Math.abs(fr.top - last.top) < last.height || fr.left <= start + 1,
+          wide: fr.width + 0.5 >= three,
+        };
+      });
+      expect(at.page <= 0, `${at.page} px of the page to scroll sideways, prompt ${k}, ${what}`);
+      expect(at.sideways <= 0, `${at.sideways} px of the transcript to scroll sideways, prompt ${k}, ${what}`);
+      expect(at.whole, `the prompt whole on the screen, prompt ${k}, ${what}`);
+      expect(at.placed, `the field on the prompt's line or at the start of the next, prompt ${k}, ${what}`);
+      expect(at.wide, `the field at least 3 characters wide, prompt ${k}, ${what}`);
+      if (k === 3)
+        await d.screenshot(path.join(shots, `${engine}-${width}-text-${text}${style ? "-spacing" : ""}.png`));
+      await typeLine(d, String(k));
+    }
+    await expectEnd(d, header + prompt(1) + "1\n" + prompt(2) + "2\n" + prompt(3) + "3\n" + prompt(4) + "4\n" +
+      prompt(5) + "5\n" + results(15, 120), `a run ${what}`);
+  }
+}
+
 // Each session is a test of its own, Browser.<Engine>/<name>, which
 // tests/web/CMakeLists.txt finds by its session() line. It has a browser
 // of its own, launched with the options given, and the page over HTTP
@@ -896,6 +956,7 @@ session("no-javascript", async (d, at) => withoutJavaScript(at.url), { launches:
 session("hands", hands);
 session("hands-by-touch", onAPhone(hands), touch);
 session("still", still, { opens: true });
+session("largest-text", largest);
 
 async function test() {
   const chosen = sessions.get(name);
