@@ -858,6 +858,36 @@ async function largest(d) {
   }
 }
 
+// In forced colours, a tap on a button leaves its label readable: forced
+// colours would paint the browser's tap highlight, whatever the page asks
+// of it, as a solid box in the label's own colour over it for half a
+// second (seen in this session's screenshots), so the buttons keep their
+// own colours, the system's, with no highlight.
+async function tappedInForcedColours(d) {
+  if (!d.canEmulateMedia || !d.canTouch)
+    skip("this engine's driver cannot emulate forced colours and touch together");
+  for (const scheme of ["light", "dark"]) {
+    await d.media([{ name: "forced-colors", value: "active" }, { name: "prefers-color-scheme", value: scheme }]);
+    if (await focused(d) === "again")
+      await again(d);
+    await waitFor(d, header + prompt(1));
+    await d.type("1");
+    await d.tap(...(await centre(d, "send")));
+    await d.screenshot(path.join(shots, `${engine}-forced-colours-${scheme}-after-a-tap.png`));
+    const kept = await d.evaluate(() => ["send", "end", "again"].map((id) => {
+      const s = getComputedStyle(document.getElementById(id));
+      return `${id}: ${s.forcedColorAdjust} ${s.webkitTapHighlightColor}`;
+    }).join(", "));
+    expectEqual(kept, "send: none rgba(0, 0, 0, 0), end: none rgba(0, 0, 0, 0), again: none rgba(0, 0, 0, 0)",
+      `the buttons' own colours and no tap highlight in forced colours, ${scheme}`);
+    await endsWith(d, prompt(2));
+    await d.tap(...(await centre(d, "end")));
+    await endsWith(d, results(1, 0));
+    await waitForFocus(d, "again");
+  }
+  await d.media([]);
+}
+
 // Each session is a test of its own, Browser.<Engine>/<name>, which
 // tests/web/CMakeLists.txt finds by its session() line. It has a browser
 // of its own, launched with the options given, and the page over HTTP
@@ -957,6 +987,7 @@ session("hands", hands);
 session("hands-by-touch", onAPhone(hands), touch);
 session("still", still, { opens: true });
 session("largest-text", largest);
+session("forced-colours-after-a-tap", tappedInForcedColours, { touch: true });
 
 async function test() {
   const chosen = sessions.get(name);
