@@ -45,13 +45,14 @@ export function moduleOf(html) {
 // The module and the page's own script, as small as terser makes them,
 // names and all but those that the page and Node call (createPole and the
 // module's properties): the page is a learner's first download. In three
-// passes, and with arrow functions for the function expressions that use
-// no this, which nothing calls with new, in the ECMAScript of 2020 that
-// the page's own script needs anyway (?.). Only the page's build needs
-// terser, which NODE_PATH finds.
+// passes, with arrow functions for the function expressions that use no
+// this, which nothing calls with new, in the ECMAScript of 2020 that the
+// page's own script needs anyway (?.), and function declarations hoisted
+// to their scope's top, as JavaScript runs them. Only the page's build
+// needs terser, which NODE_PATH finds.
 async function small(code) {
   const { minify } = createRequire(import.meta.url)("terser");
-  return (await minify(code, { compress: { passes: 3, ecma: 2020, unsafe_arrows: true }, mangle: true,
+  return (await minify(code, { compress: { passes: 3, ecma: 2020, unsafe_arrows: true, hoist_funs: true }, mangle: true,
     ecma: 2020 })).code;
 }
 

@@ -498,24 +498,35 @@ async function clickAnywhere(d) {
   await expectEnd(d, sent + prompt(4) + prompt(5) + results(7, 0), "keys in the transcript");
 }
 
+// The centre of an element, where a finger or the mouse aims.
+const centre = (d, id) => d.evaluate((id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2];
+}, id);
+const endsWith = (d, text) => settled(async () => (await transcript(d)).endsWith(text), true);
+
+// A new run where the last has ended, with the focus on "Spustit znovu".
+async function runWaiting(d) {
+  if (await focused(d) === "again")
+    await again(d);
+}
+// A run of 1 to 5, a value a line, as its transcript ends.
+const oneToFive = [1, 2, 3, 4, 5].reduce((t, k) => t + prompt(k) + `${k}\n`, header) + results(15, 120);
+
 // As on a tablet or a phone: a tap on the transcript, then the send
 // button, each leaving the focus in the field, then "Konec vstupu". Where
 // the engine has no touch screen, with the mouse.
 async function byTouch(d) {
   await again(d);
   const at = d.canTouch ? d.tap : d.clickAt;
-  const centre = (id) => d.evaluate((id) => {
-    const r = document.getElementById(id).getBoundingClientRect();
-    return [r.left + r.width / 2, r.top + r.height / 2];
-  }, id);
   await at(...(await transcriptPoint(d)));
   expectEqual(await waitForFocus(d, "line"), "line", "the focus after a tap on the transcript");
   await d.type("5");
-  await at(...(await centre("send")));
+  await at(...(await centre(d, "send")));
   await waitFor(d, header + prompt(1) + "5\n" + prompt(2));
   expectEqual(await waitForFocus(d, "line"), "line", "the focus after a tap on the send button");
   await d.type("6");
-  await at(...(await centre("end")));
+  await at(...(await centre(d, "end")));
   await expectEnd(d, header + prompt(1) + "5\n" + prompt(2) + "6" + prompt(3) + prompt(4) + prompt(5) +
     results(11, 0), d.canTouch ? "taps" : "clicks");
 }
@@ -703,23 +714,15 @@ async function withoutJavaScript(url) {
   }
 }
 
-// The centre of an element, where a finger or the mouse aims.
-const centre = (d, id) => d.evaluate((id) => {
-  const r = document.getElementById(id).getBoundingClientRect();
-  return [r.left + r.width / 2, r.top + r.height / 2];
-}, id);
-const endsWith = (d, text) => settled(async () => (await transcript(d)).endsWith(text), true);
-
 // As learners use a mouse or a finger: a double or a triple click or tap
 // on Odeslat, at gaps from none to 300 ms, then a click on the gap between
-// the buttons, on the body's margin and on the heading. After each, what
-// is typed next reaches the program; a click or a tap on Odeslat never
+// the buttons, on the body's margin and on the heading, and Odeslat after
+// Ctrl+D. After each, what is typed next reaches the program; a click or a tap on Odeslat never
 // takes the focus from the field, not even for a moment, as a phone's
 // keyboard would close; a click elsewhere gives it back. The field keeps
 // its hints to a phone's keyboard.
 async function hands(d) {
-  if (await focused(d) === "again")
-    await again(d);
+  await runWaiting(d);
   await waitFor(d, header + prompt(1));
   const hints = await d.evaluate(() => {
     const f = document.getElementById("line");
@@ -762,7 +765,11 @@ async function hands(d) {
     await (d.canTouch ? d.tap : d.clickAt)(x, y);
     expectEqual(await waitForFocus(d, "line"), "line", `the focus after one of the ${how} on ${where}`);
   }
-  await typeLine(d, "2");
+  // The last value sent by Ctrl+D without a line break, which Odeslat on
+  // the empty field then ends: a key since the last press lets it send.
+  await d.type("2");
+  await d.press("d", { ctrl: true });
+  await press(...(await centre(d, "send")), 1, 0);
   expect(await endsWith(d, results(14, -2016)), `the README's values, after double and triple ${how}: ` +
     JSON.stringify(await transcript(d)));
   expectEqual(await waitForFocus(d, "again"), "again", `the focus at the end, after double and triple ${how}`);
@@ -792,8 +799,7 @@ async function still(d, at) {
     expect(places.every((p) => JSON.stringify(p) === JSON.stringify(places[0])),
       `the buttons' place at each prompt, ${width} x ${height}: ${JSON.stringify(places)}`);
     expect(end[0] >= send[2] || end[1] >= send[3], `Konec vstupu apart from Odeslat, ${width} x ${height}`);
-    await expectEnd(d, header + prompt(1) + "1\n" + prompt(2) + "2\n" + prompt(3) + "3\n" + prompt(4) + "4\n" +
-      prompt(5) + "5\n" + results(15, 120), `a run at ${width} x ${height}`);
+    await expectEnd(d, oneToFive, `a run at ${width} x ${height}`);
   }
   await d.viewport(1280, 800);
 }
@@ -813,8 +819,7 @@ async function largest(d) {
       for (const e of document.querySelectorAll("body, body *"))
         e.style.cssText += style;
     }, text, style);
-    if (await focused(d) === "again")
-      await again(d);
+    await runWaiting(d);
     for (let k = 1; k <= 5; k++) {
       await endsWith(d, prompt(k));
       await frames(d);
@@ -853,8 +858,7 @@ async function largest(d) {
         await d.screenshot(path.join(shots, `${engine}-${width}-text-${text}${style ? "-spacing" : ""}.png`));
       await typeLine(d, String(k));
     }
-    await expectEnd(d, header + prompt(1) + "1\n" + prompt(2) + "2\n" + prompt(3) + "3\n" + prompt(4) + "4\n" +
-      prompt(5) + "5\n" + results(15, 120), `a run ${what}`);
+    await expectEnd(d, oneToFive, `a run ${what}`);
   }
 }
 
@@ -868,8 +872,7 @@ async function tappedInForcedColours(d) {
     skip("this engine's driver cannot emulate forced colours and touch together");
   for (const scheme of ["light", "dark"]) {
     await d.media([{ name: "forced-colors", value: "active" }, { name: "prefers-color-scheme", value: scheme }]);
-    if (await focused(d) === "again")
-      await again(d);
+    await runWaiting(d);
     await waitFor(d, header + prompt(1));
     await d.type("1");
     await d.tap(...(await centre(d, "send")));
