@@ -65,7 +65,19 @@ if(EMSCRIPTEN)
     COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${POLE_EM_CONFIG} BINARYEN_ROOT OUTPUT_VARIABLE binaryen
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  list(APPEND tools ${llvm}/clang ${llvm}/wasm-ld ${binaryen}/bin/wasm-opt)
+  # Debian's emscripten runs LLVM's tools by their versioned names
+  # (clang++-14), which alone a minimal system has.
+  foreach(setting CLANG_ADD_VERSION LLVM_ADD_VERSION)
+    execute_process(COMMAND ${POLE_EM_CONFIG} ${setting} OUTPUT_VARIABLE ${setting}
+      OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT ${setting} STREQUAL "" AND NOT ${setting} STREQUAL "None")
+      set(${setting} -${${setting}})
+    else()
+      set(${setting} "")
+    endif()
+  endforeach()
+  list(APPEND tools ${llvm}/clang++${CLANG_ADD_VERSION} ${llvm}/wasm-ld${LLVM_ADD_VERSION}
+    ${binaryen}/bin/wasm-opt)
 else()
   foreach(prog cc1plus as ld)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=${prog} OUTPUT_VARIABLE path
@@ -79,6 +91,9 @@ else()
 endif()
 set(found "")
 foreach(tool IN LISTS tools)
+  if(NOT EXISTS ${tool})
+    message(FATAL_ERROR "${tool}, which the build runs, is not there, so no package of it can be named")
+  endif()
   file(REAL_PATH ${tool} tool)
   string(APPEND found "${tool}\n")
 endforeach()
