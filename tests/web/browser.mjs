@@ -311,6 +311,9 @@ async function pasteInto(d) {
 // taken before and after the frames come.
 async function steady(d) {
   await waitFor(d, header + prompt(1));
+  // The field takes the focus a frame after the first prompt, which the
+  // held frames would hold too.
+  expectEqual(await waitForFocus(d, "line"), "line", "the focus at the first prompt");
   await d.evaluate(() => {
     window.held = [];
     window.frame = window.requestAnimationFrame;
@@ -743,6 +746,8 @@ async function hands(d) {
     }
   } : d.clicks;
   const how = d.canTouch ? "taps" : "clicks";
+  // The field takes the focus a frame after the first prompt.
+  expectEqual(await waitForFocus(d, "line"), "line", "the focus at the first prompt");
   const values = ["3", "-7", "12", "+4"];
   for (const [k, [times, gap]] of [[2, 0], [2, 150], [3, 100], [2, 300]].entries()) {
     await d.type(values[k]);
@@ -874,6 +879,7 @@ async function tappedInForcedColours(d) {
     await d.media([{ name: "forced-colors", value: "active" }, { name: "prefers-color-scheme", value: scheme }]);
     await runWaiting(d);
     await waitFor(d, header + prompt(1));
+    expectEqual(await waitForFocus(d, "line"), "line", `the focus at the first prompt, ${scheme}`);
     await d.type("1");
     await d.tap(...(await centre(d, "send")));
     await d.screenshot(path.join(shots, `${engine}-forced-colours-${scheme}-after-a-tap.png`));
