@@ -43,21 +43,9 @@ if(NOT WIN32 AND NOT EMSCRIPTEN AND NOT POLE_PORTABLE)
   list(APPEND options --dep5 ${dep5})
 endif()
 
-set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE)
-if(WIN32)
-  set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE.txt)
-endif()
-add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json ${dep5}
-  COMMAND ${python} ${CMAKE_CURRENT_LIST_DIR}/parts.py ${trace} ${PROJECT_BINARY_DIR}
-    "pole ${PROJECT_VERSION} (the ${POLE_PRESET} build)" ${licence} ${PROJECT_BINARY_DIR}/parts.json
-    ${POLE_NOTICE} ${options}
-  DEPENDS pole ${CMAKE_CURRENT_LIST_DIR}/parts.py ${CMAKE_CURRENT_LIST_DIR}/notices.json VERBATIM)
-add_custom_target(notice ALL DEPENDS ${POLE_NOTICE})
-
-# The programs that compiled, assembled and linked pole, for the bill of
-# materials, which names the package of each (release/bom.mjs): the
-# compiler, and what it runs, as it names them, or as emscripten's
-# configuration does.
+# The programs that compiled, assembled and linked pole, whose packages
+# parts.py names for the bill of materials (tools.json): the compiler, and
+# what it runs, as it names them, or as emscripten's configuration does.
 set(tools ${CMAKE_CXX_COMPILER})
 if(EMSCRIPTEN)
   find_program(POLE_EM_CONFIG em-config REQUIRED)
@@ -98,3 +86,16 @@ foreach(tool IN LISTS tools)
   string(APPEND found "${tool}\n")
 endforeach()
 file(WRITE ${PROJECT_BINARY_DIR}/tools.txt "${found}")
+list(APPEND options --tools ${PROJECT_BINARY_DIR}/tools.txt ${PROJECT_BINARY_DIR}/tools.json)
+
+set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE)
+if(WIN32)
+  set(POLE_NOTICE ${PROJECT_BINARY_DIR}/NOTICE.txt)
+endif()
+add_custom_command(OUTPUT ${POLE_NOTICE} ${PROJECT_BINARY_DIR}/parts.json ${PROJECT_BINARY_DIR}/tools.json ${dep5}
+  COMMAND ${python} ${CMAKE_CURRENT_LIST_DIR}/parts.py ${trace} ${PROJECT_BINARY_DIR}
+    "pole ${PROJECT_VERSION} (the ${POLE_PRESET} build)" ${licence} ${PROJECT_BINARY_DIR}/parts.json
+    ${POLE_NOTICE} ${options}
+  DEPENDS pole ${CMAKE_CURRENT_LIST_DIR}/parts.py ${CMAKE_CURRENT_LIST_DIR}/notices.json VERBATIM)
+add_custom_target(notice ALL DEPENDS ${POLE_NOTICE})
+

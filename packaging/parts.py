@@ -9,10 +9,12 @@
 # named as no package's. Writes the parts as JSON, for the release's bill
 # of materials, and the notice that goes with every copy of the program;
 # with --dep5, the same as a Debian package's machine-readable copyright
-# file, with pole's licence first.
+# file, with pole's licence first; with --tools, the package of each
+# program that built pole, one a line in LIST, as JSON too.
 #
 #   parts.py TRACE BUILD TITLE LICENCE JSON NOTICE [--runtime FILE] [--strict]
 #            [--symbols MAP --nm NM] [--objdump OBJDUMP] [--crlf] [--dep5 COPYRIGHT]
+#            [--tools LIST TOOLS-JSON]
 #
 # BUILD is the build tree, whose files are pole's own; TITLE what the
 # notice calls the program, and LICENCE the file beside it that holds
@@ -388,6 +390,18 @@ def dep5_copyright(licence, found):
     return "\n".join(out).rstrip("\n") + "\n"
 
 
+# The Debian package of each program that built pole, with its source and
+# what its code was built from (a cross compiler's Built-Using).
+def tools(listed):
+    found = []
+    for path in read(listed).split("\n"):
+        if path:
+            package = owner(path) or fail(f"{path}: it built pole, and no Debian package ships it")
+            found.append(dict(path=path, **query(package, ["Package", "Version", "Architecture", "source:Package",
+                                                           "source:Version", "Built-Using"])))
+    return found
+
+
 def notice(title, licence, found):
     out = [f"{title} holds, besides pole's own code under the ISC licence in {licence},",
            "code from these packages of Debian 12, as its build took them:", ""]
@@ -418,6 +432,7 @@ def main():
     args.add_argument("--objdump", default="objdump")
     args.add_argument("--strict", action="store_true")
     args.add_argument("--dep5")
+    args.add_argument("--tools", nargs=2)
     a = args.parse_args()
     found = parts(a.trace, a.build, a.runtime, a.symbols, a.nm, a.objdump, a.strict)
     with open(a.json, "w", encoding="utf-8") as f:
@@ -426,6 +441,10 @@ def main():
         f.write("\n")
     with open(a.notice, "w", encoding="utf-8", newline="\r\n" if a.crlf else "\n") as f:
         f.write(notice(a.title, a.licence, found))
+    if a.tools:
+        with open(a.tools[1], "w", encoding="utf-8") as f:
+            json.dump(tools(a.tools[0]), f, indent=1)
+            f.write("\n")
     if a.dep5:
         with open(a.dep5, "w", encoding="utf-8") as f:
             f.write(dep5_copyright(os.path.join(HERE, "..", "LICENSE"), found))

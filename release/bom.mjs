@@ -15,7 +15,7 @@
 // files there, a file with no URL, so that no scanner takes the program
 // for one that holds the library, and the package depends on the system's
 // at run time. The compilers and linkers that built the artefacts are the
-// bill's tools (each build tree's tools.txt). Debian 12 itself stands as
+// bill's tools (each build tree's tools.json). Debian 12 itself stands as
 // the operating system of the packages. The same release gives the same
 // bytes: its time is SOURCE_DATE_EPOCH, its serial number made of the
 // artefacts' hashes.
@@ -30,7 +30,6 @@
 // --rehash gives BOM the hashes of the files in DIR as they are now, once
 // release/sign has signed some. The library comes from the web build's
 // npm packages (NODE_PATH).
-import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -132,21 +131,12 @@ function part(p, file) {
   return c;
 }
 
-// The package that ships a file, and its fields, as dpkg has them.
-function installed(path) {
-  const query = (...args) => execFileSync("dpkg-query", args, { encoding: "utf8" });
-  const pkg = query("-S", path).split(": ")[0].split(",")[0].trim();
-  const fields = ["Package", "Version", "Architecture", "source:Package", "source:Version", "Built-Using"];
-  return Object.fromEntries(query("-W", "-f", fields.map((f) => `\${${f}}`).join("\t"), pkg).split("\t")
-    .map((v, i) => [fields[i], v]));
-}
-
-// Each package of the programs that built the artefacts, once, with the
-// files that it built.
+// Each package of the programs that built the artefacts (each build
+// tree's tools.json, from packaging/parts.py), once, with the files that
+// it built.
 const tools = new Map();
 function built(treeTools, file) {
-  for (const path of fs.readFileSync(treeTools, "utf8").split("\n").filter(Boolean)) {
-    const t = installed(path);
+  for (const t of JSON.parse(fs.readFileSync(treeTools, "utf8"))) {
     const key = `${t.Package}:${t.Architecture}@${t.Version}`;
     if (!tools.has(key))
       tools.set(key, { t, files: [] });
@@ -194,8 +184,8 @@ for (const line of fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boo
     held.push(c);
     a.dependencies.add(c.bomRef);
   }
-  if (fs.existsSync(path.join(work, preset, "tools.txt")))
-    built(path.join(work, preset, "tools.txt"), file);
+  if (fs.existsSync(path.join(work, preset, "tools.json")))
+    built(path.join(work, preset, "tools.json"), file);
   // A package runs on the system's C library, which it does not hold.
   if (parts.some((p) => p.held === false)) {
     const name = file.endsWith(".rpm") ? "glibc" : "libc6";
