@@ -783,6 +783,11 @@ async function hands(d) {
 // Odeslat and Konec vstupu stay where they are from the first prompt to
 // the last, on a phone, a phone with its keyboard open and a laptop, the
 // page opened at each, and Konec vstupu never stands where Odeslat does.
+// The screenshots are of what the window shows: one of the whole page
+// changes the viewport's size for a moment (1 px high, in a frame that
+// Chromium gave the page on a busy machine), where the page keeps Odeslat
+// in sight and so scrolls to its end, and stays there: the buttons stood
+// 69 px higher from the second prompt on, at 360 x 740.
 async function still(d, at) {
   for (const [width, height] of [[360, 740], [390, 844], [1280, 800], [360, 380]]) {
     await d.viewport(width, height);
@@ -797,7 +802,7 @@ async function still(d, at) {
         return [r.left, r.top, r.right, r.bottom].map(Math.round);
       })));
       if (k === 1 || k === 5)
-        await d.screenshot(path.join(shots, `${engine}-${width}x${height}-prompt-${k}.png`));
+        await d.screenshot(path.join(shots, `${engine}-${width}x${height}-prompt-${k}.png`), { whole: false });
       await typeLine(d, String(k));
     }
     const [send, end] = places[0];

@@ -14,7 +14,10 @@
 // b.clicks(x, y, times, gap), a double or triple click with gap ms
 // between its clicks, each counted as the browser counts a real one's,
 // b.tap(x, y) where b.canTouch, b.viewport(width, height),
-// b.screenshot(file) of the whole page, b.media(features) where b.canEmulateMedia
+// b.screenshot(file) of the whole page, which the engines take by changing
+// the viewport's size for a moment, or b.screenshot(file, { whole: false })
+// of what the viewport shows, which leaves the page as it is,
+// b.media(features) where b.canEmulateMedia
 // (say [{ name: "forced-colors", value: "active" }], or [] for none),
 // and b.close(). A viewport narrower than b.minWidth (MiniBrowser's window,
 // which GTK keeps at 447 CSS px or more) needs the page in a frame of that
@@ -131,7 +134,7 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
       cdp ??= await page.createCDPSession();
       await cdp.send("Emulation.setEmulatedMedia", { features });
     },
-    screenshot: (file) => page.screenshot({ path: file, fullPage: true }),
+    screenshot: (file, { whole = true } = {}) => page.screenshot({ path: file, fullPage: whole }),
     async close() {
       await instance.close();
       fs.rmSync(userDataDir, { recursive: true, force: true });
@@ -305,7 +308,11 @@ async function webkitEngine({ browser, driver, javascript = true, scrollbars }) 
     // window shows. A frame stands at the window's top left, and the shot
     // is of the whole window, which holds it whole and is no narrower than
     // minWidth: WebKitGTK's own shot of an element leaves its top black.
-    async screenshot(file) {
+    async screenshot(file, { whole = true } = {}) {
+      if (!whole) {
+        fs.writeFileSync(file, Buffer.from(await session.takeScreenshot(), "base64"));
+        return;
+      }
       const [width, height] = size;
       const tall = Math.max(height, await session.executeScript("return document.documentElement.scrollHeight"));
       await this.viewport(width, tall);
