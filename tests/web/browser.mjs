@@ -303,37 +303,59 @@ async function pasteInto(d) {
   await expectEnd(d, sent + "52" + prompt(4) + prompt(5) + results(69, 0), "Konec vstupu");
 }
 
-// Between what the program writes and the next frame, which a busy
-// machine paints late, the buttons already stand where they stay once the
-// field has been fitted to its line: a click aimed at one in that frame
-// finds it there. The page's frames are held while two lines, pasted at
-// once, bring two prompts onto the field's line, and the buttons' place is
-// taken before and after the frames come.
+// Between what is written on the field's line and the next frame, which a
+// busy machine paints late, the field and the buttons already stand where
+// they stay once the field has been fitted to its line: a click aimed at
+// one in that frame finds it there, and the prompt does not break. The
+// page's frames are held on each way by which text comes onto the field's
+// line, and the buttons' place and that of the prompt's last word are
+// taken before and after the frames come: two lines pasted at once, which
+// bring two prompts; text sent with Ctrl+D, which stays on the line; and
+// a new run from "Spustit znovu", whose first prompt finds the field as
+// wide as the last run left it.
 async function steady(d) {
   await waitFor(d, header + prompt(1));
   // The field takes the focus a frame after the first prompt, which the
   // held frames would hold too.
   expectEqual(await waitForFocus(d, "line"), "line", "the focus at the first prompt");
-  await d.evaluate(() => {
-    window.held = [];
-    window.frame = window.requestAnimationFrame;
-    window.requestAnimationFrame = (f) => window.held.push(f);
+  const place = () => d.evaluate(() => {
+    const range = document.createRange();
+    range.selectNodeContents(document.getElementById("last"));
+    const word = [...range.getClientRects()].filter((r) => r.width > 0).pop();
+    const top = (id) => document.getElementById(id).getBoundingClientRect().top;
+    return `Odeslat ${Math.round(top("send"))}, Konec vstupu ${Math.round(top("end"))}, ` +
+      `the last word at ${word ? [word.left, word.top].map(Math.round) : "none"}`;
   });
-  await paste(d, "1\r\n2\r\n");
-  await waitFor(d, header + prompt(1) + "1\n2\n" + prompt(2) + prompt(3));
-  const place = () => d.evaluate(() => ["send", "end"].map((id) =>
-    Math.round(document.getElementById(id).getBoundingClientRect().top)).join(" "));
-  const before = await place();
-  await d.evaluate(() => {
-    window.requestAnimationFrame = window.frame;
-    for (const f of window.held)
-      f(performance.now());
-  });
-  await frames(d);
-  expectEqual(await place(), before, "the buttons' place once the frame after two prompts has come");
-  await typeLine(d, "3 4 5");
-  await expectEnd(d, header + prompt(1) + "1\n2\n" + prompt(2) + prompt(3) + "3 4 5\n" + prompt(4) + prompt(5) +
-    results(15, 120), "two prompts at once");
+  const held = async (what, keys, text) => {
+    await d.evaluate(() => {
+      window.held = [];
+      window.frame = window.requestAnimationFrame;
+      window.requestAnimationFrame = (f) => window.held.push(f);
+    });
+    await keys();
+    await waitFor(d, text);
+    const before = await place();
+    await d.evaluate(() => {
+      window.requestAnimationFrame = window.frame;
+      for (const f of window.held)
+        f(performance.now());
+    });
+    await frames(d);
+    expectEqual(await place(), before, `the page's frame after ${what}, and the next`);
+  };
+  let want = header + prompt(1) + "1\n2\n" + prompt(2) + prompt(3);
+  await held("two prompts at once", () => paste(d, "1\r\n2\r\n"), want);
+  want += "3";
+  await held("3 and Ctrl+D", async () => {
+    await d.type("3");
+    await d.press("d", { ctrl: true });
+  }, want);
+  await typeLine(d, " 4 5");
+  await expectEnd(d, want + " 4 5\n" + prompt(4) + prompt(5) + results(15, 120), "two prompts at once");
+  await held("Spustit znovu", () => d.press("Enter"), header + prompt(1));
+  await typeLine(d, "1 2 3 4 5");
+  await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+    results(15, 120), "a run from Spustit znovu");
 }
 
 // A line longer than the C library's buffer reaches the program whole and
