@@ -23,7 +23,7 @@ const patience = 10000;
 const settle = 300;
 const results = (s, p) => sum(s) + product(p);
 
-const { expect, expectEqual, pause, skip, finish } = checks(`${engine}/${name}`);
+const { expect, expectEqual, pause, skip, finish } = checks(`${engine}/${name}`, `its screenshots are in ${shots}`);
 
 // The page over HTTP, as any static web server serves it, with its own
 // policy once more as a report-only header, so that every engine reports

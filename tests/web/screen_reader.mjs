@@ -29,7 +29,7 @@ const ok = texts.endedWell;
 // which Orca shows a message on the braille display, 5 s by default.
 const patience = 15000, quiet = 700, slow = 6500;
 
-const { expect, pause, finish } = checks(engine);
+const { expect, pause, finish } = checks(engine, logPath ? `Orca's log is in ${logPath}` : "Orca's log was not kept");
 
 // A desktop of the test's own: the sandbox's home and runtime folder, the
 // session bus that dbus-run-session started (bus/session.conf), and
@@ -114,7 +114,8 @@ class Orca {
     const give_up = Date.now() + patience;
     while (!done(this.heard.slice(from))) {
       if (Date.now() > give_up) {
-        const heard = `${what}: not heard within ${patience} ms; heard ${this.show(from)}`;
+        const heard = `${what}: not heard within ${patience} ms; heard ${this.show(from)}, ` +
+          `with Orca's focus on ${this.focus} and the braille display showing ${JSON.stringify(this.display)}`;
         if (fatal(this.heard.slice(from)))
           throw new Error(heard);
         expect(false, heard);
