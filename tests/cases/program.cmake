@@ -11,7 +11,7 @@
 # what runs it, if anything does (a command with its arguments), CRLF set
 # where its line breaks are CRLF, and KIND the system that the program is
 # built for, where a case differs by it. A mismatch is told and the script
-# goes on; it fails at the end.
+# goes on; it fails at its end, in passed().
 
 if(NOT DEFINED PROG OR NOT DEFINED WORK)
   message(FATAL_ERROR "PROG and WORK are needed: cmake -DPROG=path/to/pole -DWORK=build/case -P ${CMAKE_SCRIPT_MODE_FILE}")
@@ -45,17 +45,19 @@ else()
   set(nl "\n")
 endif()
 
-# Each mismatch is noted, so that a script can say at its end that it
-# passed (passed()).
+# Each mismatch is told as it is, unwrapped, and counted; each script ends
+# with passed(), which fails if any were told, and says so if none were.
 function(mismatch text)
-  message(SEND_ERROR "${text}")
-  set_property(GLOBAL PROPERTY mismatched TRUE)
+  message(NOTICE "${text}")
+  set_property(GLOBAL APPEND PROPERTY mismatches x)
 endfunction()
 function(passed what)
-  get_property(mismatched GLOBAL PROPERTY mismatched)
-  if(NOT mismatched)
-    message(STATUS "ok: ${what}")
+  get_property(mismatches GLOBAL PROPERTY mismatches)
+  list(LENGTH mismatches n)
+  if(n GREATER 0)
+    message(FATAL_ERROR "${n} mismatches, each told above")
   endif()
+  message(STATUS "ok: ${what}")
 endfunction()
 
 function(expect what got want)
@@ -64,16 +66,18 @@ function(expect what got want)
   endif()
 endfunction()
 
-# Compared by cmp, and shown by od where they differ: CMake's own reads
-# would drop the \r of every \r\n.
+# Compared by cmp and, where they differ, shown as a diff of their lines
+# with each carriage return as \r: CMake's own reads would drop the \r of
+# every \r\n. What a run should write is made of the program's texts,
+# which are kept in one file, named where a run differs.
+set(texts_file tests/dialogue.json)
 function(expect_file what file want)
   file(WRITE "${WORK}.want" "${want}")
-  execute_process(COMMAND cmp "${WORK}.want" "${file}" OUTPUT_VARIABLE where ERROR_VARIABLE where
-    RESULT_VARIABLE differ)
+  execute_process(COMMAND cmp -s "${WORK}.want" "${file}" RESULT_VARIABLE differ)
   if(differ)
-    execute_process(COMMAND od -An -c "${WORK}.want" OUTPUT_VARIABLE want)
-    execute_process(COMMAND od -An -c "${file}" OUTPUT_VARIABLE got)
-    mismatch("${what}: ${where}  want:\n${want}  got:\n${got}")
+    execute_process(COMMAND sh -c [[diff -u --label want --label got "$1" "$2" | sed 's/\r/\\r/g']]
+      sh "${WORK}.want" "${file}" OUTPUT_VARIABLE lines)
+    mismatch("${what}: not as the texts of ${texts_file} make it (- want, + got):\n${lines}")
   endif()
 endfunction()
 
@@ -85,7 +89,7 @@ function(expect_clean what status want)
 endfunction()
 
 # The program's texts, with the line breaks that it writes.
-file(READ "${CMAKE_CURRENT_LIST_DIR}/../dialogue.json" texts)
+file(READ "${CMAKE_CURRENT_LIST_DIR}/../../${texts_file}" texts)
 function(program_text var key)
   string(JSON t GET "${texts}" ${key})
   string(REPLACE "\n" "${nl}" t "${t}")
