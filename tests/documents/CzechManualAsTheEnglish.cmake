@@ -1,7 +1,7 @@
 # The Czech manual page says what the English one says: the same sections
 # and subsections in the same order, and in each pair of them the same
 # numbers, the same examples line for line, the same options and the same
-# texts of the program. English is mdoc(7) and Czech man(7): mandoc reads
+# texts of the program, every one of which each page quotes. English is mdoc(7) and Czech man(7): mandoc reads
 # each by its own macros into HTML, and xmllint reads that.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 find_program(MANDOC mandoc REQUIRED)
@@ -96,6 +96,9 @@ foreach(i RANGE 1 ${n})
       list(REMOVE_DUPLICATES found)
       list(SORT found)
       set(${page}_found "${found}")
+      if(what STREQUAL "texts")
+        list(APPEND ${page}_quoted ${found})
+      endif()
     endforeach()
     if(NOT en_found STREQUAL cs_found)
       fault("${where}: the ${what} ${cs_found}, not ${en_found}")
@@ -104,5 +107,18 @@ foreach(i RANGE 1 ${n})
   if(NOT en_examples_${i} STREQUAL cs_examples_${i})
     fault("${where}: the examples differ:\n  ${cs_examples_${i}}\n  ${en_examples_${i}}")
   endif()
+endforeach()
+# Each page quotes every text of the program, so that a text changed in
+# main.cpp and tests/dialogue.json, and not in the pages, is found here.
+foreach(page en cs)
+  set(file man/pole.1)
+  if(page STREQUAL "cs")
+    set(file man/cs/pole.1)
+  endif()
+  foreach(quoted IN LISTS program_texts)
+    if(NOT quoted IN_LIST ${page}_quoted)
+      fault("${file}: quotes nowhere \"${quoted}\", a text of the program's in tests/dialogue.json")
+    endif()
+  endforeach()
 endforeach()
 fail_on_faults()
