@@ -1,7 +1,8 @@
 # What the checks of the program's file share, these of hardening and
-# those of ../linux: a look into the program's headers, and whether main
-# calls one of the C library's checking functions. Each check is named as
-# its test, Hardening.<name> or Linux.<name>:
+# those of ../linux but Kernel.cmake, which runs the program: a look into
+# the program's headers, and whether main calls one of the C library's
+# checking functions. Each check is named as its test, Hardening.<name> or
+# Linux.<name>:
 #
 #   cmake -DPROG=pole -DREADELF=readelf -DOBJDUMP=objdump [-DSTATIC=ON]
 #         [-DSTATIC_PIE=ON] -P tests/hardening/<name>.cmake

@@ -1,25 +1,82 @@
-# The oldest Linux that the READMEs say a static program runs on is no
-# older than the one that its ABI tag asks for, where the C library gave it
-# one: glibc does, musl does not.
-#   cmake -DPROG=pole -DREADELF=readelf -P tests/linux/Kernel.cmake
-include(${CMAKE_CURRENT_LIST_DIR}/../hardening/tools.cmake)
-look(notes ${READELF} --notes)
-set(tag "")
-if(notes MATCHES "NT_GNU_ABI_TAG[^\n]*\n *OS: Linux, ABI: ([0-9.]+)")
-  set(tag ${CMAKE_MATCH_1})
+# The oldest Linux that the READMEs say a static program runs on has every
+# system call that the program makes: one run of it, from a file, traced
+# by strace or, under qemu, by qemu itself, and each call that it made
+# dated by syscalls.txt. musl gives a static program no ABI tag that could
+# say the same.
+#
+#   cmake -DPROG=pole -DWORK=prefix [-DEMULATOR=qemu-arm] [-DSTRACE=strace]
+#         -P tests/linux/Kernel.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT DEFINED PROG OR NOT DEFINED WORK)
+  message(FATAL_ERROR "PROG and WORK are needed: cmake -DPROG=path/to/pole -DWORK=build/kernel -P ${CMAKE_SCRIPT_MODE_FILE}")
 endif()
 
-# Where file says "words VERSION", with any line breaks in the words.
-function(expect_oldest file words)
+# Where a README says "words VERSION", with any line breaks in the words.
+set(oldest "")
+foreach(readme "README.md|of their architecture from Linux" "README.cs.md|dané architektury od Linuxu")
+  string(REPLACE "|" ";" readme "${readme}")
+  list(GET readme 0 file)
+  list(GET readme 1 words)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/../../${file} text)
   string(REGEX REPLACE "[ \n]+" " " text "${text}")
   if(NOT text MATCHES "${words} ([0-9]+(\\.[0-9]+)+)")
-    message(FATAL_ERROR "${file} names no oldest Linux for the tarballs (\"${words}\")")
+    message(FATAL_ERROR "${file} names no oldest Linux for the tarballs (\"${words} VERSION\")")
   endif()
-  if(tag AND CMAKE_MATCH_1 VERSION_LESS tag)
-    message(FATAL_ERROR "${file}: Linux ${CMAKE_MATCH_1}, but the program asks for ${tag}")
+  if(oldest AND NOT oldest VERSION_EQUAL CMAKE_MATCH_1)
+    message(FATAL_ERROR "${file}: Linux ${CMAKE_MATCH_1}, where README.md says ${oldest}")
   endif()
-  message(STATUS "${file}: Linux ${CMAKE_MATCH_1}; the program's ABI tag: \"${tag}\"")
-endfunction()
-expect_oldest(README.md "of their architecture from Linux")
-expect_oldest(README.cs.md "dané architektury od Linuxu")
+  set(oldest ${CMAKE_MATCH_1})
+endforeach()
+
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/syscalls.txt dated REGEX "^[a-z_]")
+file(WRITE ${WORK}.in "1 2 3 4 5\n")
+if(EMULATOR)
+  set(traced ${CMAKE_COMMAND} -E env QEMU_STRACE=1 ${EMULATOR} ${PROG})
+  set(trace ERROR_FILE ${WORK}.trace)
+else()
+  if(NOT STRACE)
+    set(STRACE strace)
+  endif()
+  set(traced ${STRACE} -f -qq -o ${WORK}.trace ${PROG})
+  set(trace ERROR_QUIET)
+endif()
+execute_process(COMMAND ${traced} INPUT_FILE ${WORK}.in OUTPUT_FILE ${WORK}.out ${trace}
+  RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${traced}: ${status}")
+endif()
+
+# Each line of a trace begins with the process's number and the call's name.
+file(STRINGS ${WORK}.trace lines REGEX "^[0-9]+ +[a-z_][a-z0-9_]*\\(")
+set(calls "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^[0-9]+ +([a-z0-9_]+)\\(.*" "\\1" call "${line}")
+  list(APPEND calls ${call})
+endforeach()
+list(REMOVE_DUPLICATES calls)
+if(NOT exit_group IN_LIST calls)
+  message(FATAL_ERROR "${WORK}.trace: no exit_group, so not the whole run")
+endif()
+set(faults "")
+set(newest 0)
+foreach(call IN LISTS calls)
+  set(line "${dated}")
+  list(FILTER line INCLUDE REGEX "^${call}[ \t]")
+  if(NOT line)
+    list(APPEND faults "${call}, which syscalls.txt does not date: add it, with the first Linux that has it")
+    continue()
+  endif()
+  string(REGEX REPLACE "^[a-z0-9_]+[ \t]+" "" since "${line}")
+  if(since VERSION_GREATER oldest)
+    list(APPEND faults "${call}, which came with Linux ${since}")
+  endif()
+  if(since VERSION_GREATER newest)
+    set(newest ${since})
+  endif()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " faults)
+  message(FATAL_ERROR "the READMEs say Linux ${oldest}, and ${PROG} calls\n  ${faults}")
+endif()
+list(JOIN calls " " calls)
+message(STATUS "ok: Linux ${oldest}, as the READMEs say, has every call of ${PROG}, the newest of ${newest}: ${calls}")
