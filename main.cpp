@@ -163,9 +163,10 @@ int main()
 		x[i] = nacti();
 	}
 	// What the C library read ahead goes back to a file that the next
-	// reader shares, as `{ pole; pole; } < file` needs. glibc does this at
-	// exit as well, Windows's C library does not. On a pipe or a terminal
-	// the seek fails and changes nothing, the error indicator included.
+	// reader shares, as `{ pole; pole; } < file` needs. glibc and musl do
+	// this at exit as well; Windows's C library does not, and this is for
+	// it. On a pipe or a terminal the seek fails and changes nothing, the
+	// error indicator included.
 	fseek(stdin, 0, SEEK_CUR);
 	printf("Soucet prvku je %" PRId32 "\n", soucet(x, pocet_prvku));
 	printf("Soucin prvku je %" PRId32 "\n", soucin(x, pocet_prvku));
