@@ -16,8 +16,10 @@
 
 constexpr int32_t pocet_prvku = 5;
 
-// Unsigned arithmetic wraps modulo 2^32 by definition, where signed overflow
-// would be undefined; C++20 makes the conversion back two's complement.
+// The program's two operations, which its design has as plain functions
+// with external linkage, unlike the static helpers below. Unsigned
+// arithmetic wraps modulo 2^32 by definition, where signed overflow would
+// be undefined; C++20 makes the conversion back two's complement.
 int32_t soucet(const int32_t *x, int32_t pocet)
 {
 	uint32_t s = 0;
