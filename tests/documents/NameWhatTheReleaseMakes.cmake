@@ -3,8 +3,9 @@
 # only artefacts that the release makes, the folders that they unpack into,
 # and paths in those; both READMEs offer every artefact and name the oldest
 # C library that the packages run on; the newest entry of the changelog is
-# this version's, and the manuals bear its date; the manual's one-line
-# description is the release's. Each place that fails is named.
+# this version's, and the manuals bear its date and name it in their
+# footers; the manual's one-line description is the release's. Each place
+# that fails is named.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
 set(artefacts "")
@@ -73,7 +74,9 @@ file(STRINGS ${SOURCE}/packaging/changelog first LIMIT_COUNT 1)
 if(NOT first MATCHES "^pole \\(${POLE_VERSION}\\) ")
   fault("packaging/changelog: the newest entry is not for pole ${POLE_VERSION}: ${first}")
 endif()
-# The manuals are dated as the newest entry of the changelog, the release.
+# The manuals are dated as the newest entry of the changelog, the release,
+# both in the English style, which mandoc reads in either macro set; and
+# their footers name the release, the English page's by .Os.
 file(STRINGS ${SOURCE}/packaging/changelog signed REGEX "^ -- " LIMIT_COUNT 1)
 string(REGEX MATCH "[0-9]+ [A-Z][a-z][a-z] [0-9]+" day "${signed}")
 string(REPLACE " " ";" day "${day}")
@@ -84,23 +87,18 @@ set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(names January February March April May June July August September October November December)
 list(FIND months ${mon} m)
 list(GET names ${m} month)
-math(EXPR m "${m} + 1")
 math(EXPR d "${d}")
-file(STRINGS ${SOURCE}/man/pole.1 dd REGEX "^\\.Dd ")
-if(NOT dd STREQUAL ".Dd ${month} ${d}, ${year}")
-  fault("man/pole.1: ${dd}, not the changelog's ${month} ${d}, ${year}")
-endif()
-foreach(n m d)
-  if(${n} LESS 10)
-    set(${n} 0${${n}})
+set(date "${month} ${d}, ${year}")
+# The line of a page that begins with the macro, which must be as given.
+function(expect_macro page macro want why)
+  file(STRINGS ${SOURCE}/${page} line REGEX "^\\.${macro}( |$)" ENCODING UTF-8)
+  if(NOT line STREQUAL ".${macro} ${want}")
+    fault("${page}: ${line}, not .${macro} ${want}, ${why}")
   endif()
-endforeach()
-file(STRINGS ${SOURCE}/man/cs/pole.1 th REGEX "^\\.TH " ENCODING UTF-8)
-if(NOT th MATCHES "^\\.TH POLE 1 ${year}-${m}-${d} ")
-  fault("man/cs/pole.1: ${th}, not dated ${year}-${m}-${d} as the changelog")
-endif()
-file(STRINGS ${SOURCE}/man/pole.1 nd REGEX "^\\.Nd ")
-if(NOT nd STREQUAL ".Nd ${POLE_DESCRIPTION}")
-  fault("man/pole.1: ${nd} is not the release's description, ${POLE_DESCRIPTION}")
-endif()
+endfunction()
+expect_macro(man/pole.1 Dd "${date}" "the changelog's date")
+expect_macro(man/pole.1 Os "pole ${POLE_VERSION}" "the release")
+expect_macro(man/cs/pole.1 TH "POLE 1 \"${date}\" \"pole ${POLE_VERSION}\" \"Uživatelské příkazy\""
+  "the changelog's date and the release")
+expect_macro(man/pole.1 Nd "${POLE_DESCRIPTION}" "the release's description")
 fail_on_faults()
