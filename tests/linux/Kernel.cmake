@@ -13,7 +13,7 @@ endif()
 
 # Where a README says "words VERSION", with any line breaks in the words.
 set(oldest "")
-foreach(readme "README.md|of their architecture from Linux" "README.cs.md|dané architektury od Linuxu")
+foreach(readme "README.md|of their architecture from Linux" "README.cs.md|dané architektury s jádrem")
   string(REPLACE "|" ";" readme "${readme}")
   list(GET readme 0 file)
   list(GET readme 1 words)
