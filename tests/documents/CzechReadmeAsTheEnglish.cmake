@@ -1,15 +1,13 @@
-# README.cs.md has the same code, file names and commands as README.md has,
-# but in its part on building, which stays English: each inline span and
-# each line of a block, compared as sets; and outside them the same
-# numbers, each as many times, as a translation may reorder them but must
-# not change one.
+# README.cs.md has the same code, file names and commands as README.md has:
+# each inline span and each line of a block, compared as sets; and outside
+# them the same numbers, each as many times, as a translation may reorder
+# them but must not change one.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
 function(code_of var readme)
   file(READ ${SOURCE}/${readme} text)
   # A semicolon would split an item of a CMake list.
   string(REPLACE ";" "<semicolon>" text "${text}")
-  string(REGEX REPLACE "\n## Building it yourself\n.*(\n## )" "\\1" text "${text}")
   set(code "")
   while(text MATCHES "```\n([^`]*)```")
     string(REPLACE "${CMAKE_MATCH_0}" "" text "${text}")
