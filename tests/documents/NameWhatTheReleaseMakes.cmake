@@ -2,10 +2,10 @@
 # file of the tree that names pole with a version names this one, and names
 # only artefacts that the release makes, the folders that they unpack into,
 # and paths in those; both READMEs offer every artefact and name the oldest
-# C library that the packages run on; the newest entry of the changelog is
-# this version's, and the manuals bear its date and name it in their
-# footers; the manual's one-line description is the release's. Each place
-# that fails is named.
+# C library that the packages run on; the newest entry of the changelog,
+# and of NEWS.md, is this version's, and the manuals bear its date and
+# name it in their footers; the manual's one-line description is the
+# release's. Each place that fails is named.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
 set(artefacts "")
@@ -33,8 +33,9 @@ foreach(top IN LISTS tops)
 endforeach()
 list(REMOVE_ITEM files package-lock.json packaging/facts.cmake)
 foreach(f IN LISTS files)
-  # The changelog is history: only its newest entry is this version's.
-  if(f STREQUAL "packaging/changelog")
+  # The changelog and NEWS.md are history: only the newest entry of each
+  # is this version's.
+  if(f STREQUAL "packaging/changelog" OR f STREQUAL "NEWS.md")
     continue()
   endif()
   lines_of(lines ${f})
@@ -73,6 +74,10 @@ endforeach()
 file(STRINGS ${SOURCE}/packaging/changelog first LIMIT_COUNT 1)
 if(NOT first MATCHES "^pole \\(${POLE_VERSION}\\) ")
   fault("packaging/changelog: the newest entry is not for pole ${POLE_VERSION}: ${first}")
+endif()
+file(STRINGS ${SOURCE}/NEWS.md newest REGEX "^## " LIMIT_COUNT 1)
+if(NOT newest MATCHES "^## pole ${POLE_VERSION},")
+  fault("NEWS.md: the newest entry is not for pole ${POLE_VERSION}: ${newest}")
 endif()
 # The manuals are dated as the newest entry of the changelog, the release,
 # both in the English style, which mandoc reads in either macro set; and
