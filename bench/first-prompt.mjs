@@ -23,17 +23,15 @@ const page = fs.readFileSync(pagePath, "utf8");
 const module = moduleOf(page);
 
 // Notes the time of each step that the page takes on its way to the first
-// prompt: the module's script reached and done, the wasm's base64 decoded
-// and compiled (web/pre.js), the prompt in the page, and the prompt painted,
+// prompt: the module's script reached and done, the wasm's hex read and
+// compiled (web/pre.js), the prompt in the page, and the prompt painted,
 // as near as a page can tell: once the frame after it has begun.
 const observer = `(function () {
   var t = window.poleTimes = {};
   var mark = function (name) { t[name] = t[name] || performance.now(); };
-  var atob = window.atob;
-  window.atob = function (s) { mark("decode"); var r = atob(s); mark("decoded"); return r; };
-  var fromBase64 = Uint8Array.fromBase64;
-  if (fromBase64)
-    Uint8Array.fromBase64 = function (s) { mark("decode"); var r = fromBase64.call(Uint8Array, s); mark("decoded"); return r; };
+  var fromHex = Uint8Array.fromHex;
+  if (fromHex)
+    Uint8Array.fromHex = function (s) { mark("decode"); var r = fromHex.call(Uint8Array, s); mark("decoded"); return r; };
   var Compiled = WebAssembly.Module;
   WebAssembly.Module = function (b) { mark("compile"); var m = new Compiled(b); mark("compiled"); return m; };
   new MutationObserver(function (_, o) {
@@ -112,7 +110,7 @@ for (const arg of engineArgs) {
   report("painted", "painted");
   console.log(`${engine}: cold, step by step (medians of ${coldLoads} loads, each in a new browser): ` +
     `to the module ${step("", "module")}, the module ${step("module", "glue")}, ` +
-    `to the wasm ${step("glue", "decode")}, its base64 ${step("decode", "decoded")}, ` +
+    `to the wasm ${step("glue", "decode")}, its hex ${step("decode", "decoded")}, ` +
     `to compiling ${step("decoded", "compile")}, compiling ${step("compile", "compiled")}, ` +
     `to the prompt ${step("compiled", "prompt")}, to its paint ${step("prompt", "painted")}`);
 }

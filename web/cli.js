@@ -29,6 +29,6 @@ if (typeof require === 'function' && typeof module === 'object' && require.main 
         return false;
       }
     },
-  }).then((pole) => pole.ccall('main', 'number', [], [], { async: true }))
+  }).then((pole) => pole.main())
     .then((status) => { process.exitCode = status; });
 }

@@ -1,9 +1,10 @@
 // Puts the web page together, and takes the module out of one.
 //
-//   node page.mjs TEMPLATE MODULE PAGE [NOTICE...]
+//   node page.mjs TEMPLATE MODULE WASM PAGE [NOTICE...]
 //                                        PAGE is TEMPLATE with MODULE inline,
-//                                        and the NOTICE files' text where it
-//                                        says "the notices"
+//                                        WASM in it in hex where it says "the
+//                                        wasm", and the NOTICE files' text
+//                                        where it says "the notices"
 //   node page.mjs --module PAGE MODULE   MODULE is the module that PAGE holds
 //
 // The module is the page's first script. seal() and the readers serve the
@@ -71,8 +72,8 @@ function smallStyle(css) {
 
 const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
-async function assemble(template, module, notices) {
-  module = await small(module);
+async function assemble(template, module, wasm, notices) {
+  module = (await small(module)).replace('"the wasm"', () => `"${wasm.toString("hex")}"`);
   // Inside a script element, these would end it.
   if (/<\/script|<!--/i.test(module))
     throw new Error("the module holds </script or <!--");
@@ -89,10 +90,10 @@ async function assemble(template, module, notices) {
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [a, b, c, ...notices] = process.argv.slice(2);
+  const [a, b, c, d, ...notices] = process.argv.slice(2);
   if (a === "--module")
     fs.writeFileSync(c, moduleOf(fs.readFileSync(b, "utf8")));
   else
-    fs.writeFileSync(c, await assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8"),
+    fs.writeFileSync(d, await assemble(fs.readFileSync(a, "utf8"), fs.readFileSync(b, "utf8"), fs.readFileSync(c),
       notices.map((n) => fs.readFileSync(n, "utf8"))));
 }

@@ -1,13 +1,16 @@
-// The wasm is compiled from the bytes that the module holds, at once where
-// the browser allows it: a cold browser would otherwise fetch its data: URL
-// and compile in the background, which costs tens of milliseconds before
-// the first prompt. Chromium before 2024 compiles no more than 4 KB on
-// the page's own thread, and then compiles in the background as before.
-// Where the browser decodes base64 itself, it does so at once; a loop over
-// atob's string, as elsewhere, takes a millisecond or two of a cold start.
+// The wasm is the module's own string of hex digits, which page.mjs puts
+// in place of "the wasm": gzip finds more in a byte's two digits than in
+// base64's 6 bits, which cut across the bytes (measured: 1 KB less of the
+// page gzipped). It is compiled from those bytes at once where the browser
+// allows it: a cold browser would otherwise compile in the background,
+// which costs tens of milliseconds before the first prompt. Chromium
+// before 2024 compiles no more than 4 KB on the page's own thread, and
+// then compiles in the background as before. Where the browser reads hex
+// itself, it does so at once.
 Module["instantiateWasm"] = function (info, receive) {
-  var bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(wasmBinaryFile.slice(dataURIPrefix.length))
-    : tryParseAsDataURI(wasmBinaryFile);
+  var hex = "the wasm";
+  var bytes = Uint8Array.fromHex ? Uint8Array.fromHex(hex)
+    : Uint8Array.from(hex.match(/../g), function (pair) { return parseInt(pair, 16); });
   try {
     receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), info));
   } catch (e) {
@@ -16,4 +19,12 @@ Module["instantiateWasm"] = function (info, receive) {
     });
   }
   return {};
+};
+
+// main, as a promise of its exit status once its last read has waited,
+// which is what ccall's async option gives, without ccall's conversions of
+// strings and arrays, which main takes none of.
+Module["main"] = function () {
+  var status = Module["_main"]();
+  return Asyncify.currData ? Asyncify.whenDone() : Promise.resolve(status);
 };

@@ -568,11 +568,11 @@ async function accessible(d, axe, what) {
 }
 
 // As in Chromium before 2024, which compiles no more than 4 KB of wasm on
-// the page's own thread, and cannot decode base64 itself: the page decodes
-// it with atob and compiles it in the background instead.
+// the page's own thread, and cannot read hex itself: the page reads it
+// pair by pair and compiles it in the background instead.
 async function compiledInTheBackground(d, url) {
   await d.beforeScripts(() => {
-    delete Uint8Array.fromBase64;
+    delete Uint8Array.fromHex;
     const Compiled = WebAssembly.Module;
     WebAssembly.Module = function (bytes) {
       if (bytes.byteLength > 4096)
@@ -678,14 +678,14 @@ async function largeText(d) {
 
 // The notice, as the page shows it, is the text that the build made for
 // it, letter for letter: an address in angle brackets would be lost as
-// markup if the page let it through. POLE_PAGE_NOTICE names the texts,
-// pole's licence and the notice, where this build made them.
+// markup if the page let it through, where a part's notice has one (none
+// has since the page holds no compiler-rt). POLE_PAGE_NOTICE names the
+// texts, pole's licence and the notice, where this build made them.
 async function noticeAsItsText(d) {
   if (!process.env.POLE_PAGE_NOTICE)
     return;
   const want = process.env.POLE_PAGE_NOTICE.split(":").map((f) => fs.readFileSync(f, "utf8")).join("\n\n");
   const shown = await d.evaluate(() => document.getElementById("notice").textContent);
-  expect(want.includes("<"), "the notice has no angle brackets, which this check needs");
   expectEqual(shown, want, "the page's notice");
 }
 
