@@ -50,24 +50,20 @@ export function moduleOf(html) {
 // this, which nothing calls with new, in the ECMAScript of 2020 that the
 // page's own script needs anyway (?.), and function declarations hoisted
 // to their scope's top, as JavaScript runs them. Only the page's build
-// needs terser, which NODE_PATH finds.
+// needs terser and csso, which NODE_PATH finds.
 async function small(code) {
   const { minify } = createRequire(import.meta.url)("terser");
   return (await minify(code, { compress: { passes: 3, ecma: 2020, unsafe_arrows: true, hoist_funs: true }, mangle: true,
     ecma: 2020 })).code;
 }
 
-// Its styles too, without their comments and the white space that only
-// the template's reader needs: none around braces, semicolons, commas, a
-// child combinator and !important, or after a colon or @media, where CSS
-// gives it no meaning, no
-// semicolon before a closing brace, and no zero before a decimal point;
-// and each custom property, which only the styles name, named by a letter.
+// Its styles too, as csso makes them, without the comments and the white
+// space that only the template's reader needs, and without its
+// restructuring, which would merge and move rules whose order the page's
+// cascade keeps.
 function smallStyle(css) {
-  css = css.replace(/\/\*[^]*?\*\//g, "").replace(/\s*([{};,>!])\s*/g, "$1").replace(/:\s+/g, ":")
-    .replace(/@media \(/g, "@media(").replace(/;}/g, "}").replace(/([\s:(,-])0\.(\d)/g, "$1.$2").trim();
-  const names = [...new Set(css.match(/--[\w-]+/g) ?? [])];
-  return css.replace(/--[\w-]+/g, (name) => `--${String.fromCharCode(97 + names.indexOf(name))}`);
+  const { minify } = createRequire(import.meta.url)("csso");
+  return minify(css, { restructure: false }).css;
 }
 
 const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
