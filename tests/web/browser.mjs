@@ -217,6 +217,8 @@ async function paste(d, text, caret) {
 async function expectEnd(d, text, what) {
   await waitFor(d, text);
   await waitForFocus(d, "again");
+  // The field goes a frame after the focus.
+  await settled(() => d.evaluate(() => document.getElementById("line").getClientRects().length), 0);
   const end = await d.evaluate(() => ({
     status: document.getElementById("status").textContent,
     errors: document.getElementById("errors").hidden,
@@ -894,6 +896,82 @@ async function largest(d) {
   }
 }
 
+// Where the window shows what a learner needs: while the program waits,
+// the field and both buttons, with the ring of what has the focus; at the
+// end of a run,
+// the sum, the product and "Spustit znovu" with its ring, after a run value
+// by value and after a run of five values on one line below it. At every
+// size and text size that the page is tested at, and those where phones
+// are tightest: the largest text on a phone, its keyboard open, a phone
+// on its side, and 1280 x 800 at 400 % zoom, which is 320 x 200. WebKit's
+// window is no narrower than its toolbar, so a narrower one is a frame.
+const sights = [[390, 844, 300], [360, 740, 300], [320, 740, 300], [320, 568, 200], [844, 390, 200],
+  [390, 450, 200], [390, 844, 200], [320, 640, 100], [320, 640, 200], [360, 740, 200], [360, 380, 100],
+  [320, 200, 100], [1280, 800, 100], [1280, 800, 200], [768, 1024, 300]];
+const inSight = (d, ids, texts) => d.evaluate((ids, texts) => {
+  const view = visualViewport, out = [];
+  const sight = (name, r, ring) => {
+    if (r.top - ring < view.offsetTop - 0.5 || r.bottom + ring > view.offsetTop + view.height + 0.5 ||
+        r.left - ring < view.offsetLeft - 0.5 || r.right + ring > view.offsetLeft + view.width + 0.5)
+      out.push(`${name} at ${Math.round(r.top)} to ${Math.round(r.bottom)} of ${Math.round(view.height)}`);
+  };
+  for (const id of ids) {
+    const e = document.getElementById(id), s = getComputedStyle(e);
+    const ring = e === document.activeElement && s.outlineStyle !== "none" ?
+      parseFloat(s.outlineWidth) + Math.max(0, parseFloat(s.outlineOffset)) : 0;
+    sight(id, e.getBoundingClientRect(), ring);
+  }
+  const run = document.querySelector("#terminal .run:last-child");
+  for (const text of texts) {
+    const walk = document.createTreeWalker(run, NodeFilter.SHOW_TEXT);
+    let n;
+    while ((n = walk.nextNode()) && !n.data.includes(text));
+    if (!n) {
+      out.push(`no ${text}`);
+      continue;
+    }
+    const range = document.createRange(), at = n.data.lastIndexOf(text);
+    range.setStart(n, at);
+    range.setEnd(n, at + text.length);
+    sight(text, range.getBoundingClientRect(), 0);
+  }
+  return out.join("; ");
+}, ids, texts);
+async function inReach(d, at) {
+  for (const [width, height, text] of sights) {
+    const what = `at ${width} x ${height}, ${text} % text`;
+    if (width < d.minWidth) {
+      await d.goto(at.frame);
+      await d.enterFrame("iframe");
+    } else {
+      await d.goto(at.url);
+    }
+    await watch(d);
+    await d.viewport(width, height);
+    await textSize(d, text);
+    for (let k = 1; k <= 5; k++) {
+      await endsWith(d, prompt(k));
+      await frames(d);
+      expectEqual(await inSight(d, ["line", "send", "end"], []), "", `out of sight at prompt ${k}, ${what}`);
+      if (k === 1 && width === 390 && height === 844 && text === 200)
+        await d.screenshot(path.join(shots, `${engine}-waiting-${width}x${height}-text-${text}.png`), { whole: false });
+      await typeLine(d, String(k));
+    }
+    await expectEnd(d, oneToFive, `a run ${what}`);
+    const ends = [sum(15).trim(), product(120).trim()];
+    expectEqual(await inSight(d, ["again"], ends), "", `out of sight at the end of a run, ${what}`);
+    await again(d);
+    await typeLine(d, "1 2 3 4 5");
+    await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+      results(15, 120), `a run of five values on one line ${what}`);
+    expectEqual(await inSight(d, ["again"], ends), "", `out of sight at the end of a run on one line, ${what}`);
+    if (text === 300 && width === 390)
+      await d.screenshot(path.join(shots, `${engine}-end-${width}x${height}-text-${text}.png`), { whole: false });
+    await noProblems(d, what);
+  }
+  await d.viewport(1280, 800);
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1024,6 +1102,7 @@ session("hands-by-touch", onAPhone(hands), touch);
 session("still", still, { opens: true });
 session("largest-text", largest);
 session("forced-colours-after-a-tap", tappedInForcedColours, { touch: true });
+session("in-sight", inReach, { opens: true });
 
 async function test() {
   const chosen = sessions.get(name);
