@@ -12,7 +12,7 @@ import path from "node:path";
 import { createRequire } from "node:module";
 import { checks } from "./checks.mjs";
 import { launch } from "./engines.mjs";
-import { cannotStart, endedWell as ok, header, product, prompt, sum } from "./texts.mjs";
+import { calm, cannotStart, endedWell as ok, header, product, prompt, sum } from "./texts.mjs";
 import { policyOf } from "../../web/page.mjs";
 
 const [engine, name, browser, pagePath, shotsDir, driver] = process.argv.slice(2);
@@ -62,9 +62,13 @@ function serve() {
 // that nothing caught, breaches of its policy, and what it writes to the
 // console as an error or a warning, which is where emscripten's module
 // reports its failures. Every engine's, WebKit's too, whose driver tells
-// of none of these.
+// of none of these. Also the time of each press of a key or a pointer, as
+// the browser gives it.
 async function watch(d) {
   await d.evaluate(() => {
+    window.presses = [];
+    for (const type of ["keydown", "pointerdown"])
+      document.addEventListener(type, (e) => window.presses.push(e.timeStamp), true);
     window.problems = [];
     const note = (what) => window.problems.push(what);
     addEventListener("error", (e) => note(`error: ${e.message}`));
@@ -235,10 +239,16 @@ async function expectEnd(d, text, what) {
   expectEqual(end.focus, "again", `focus after ${what}`);
 }
 
-// Enter where the last run left the focus, on "Spustit znovu": a new run
-// below the last, which keeps its results.
+// A moment after the last press, as a learner who has read the results
+// presses again: once the page's clock is calm ms past it.
+const aMomentLater = (d) => d.evaluate((calm) => new Promise((r) =>
+  setTimeout(r, Math.max(0, (window.presses.at(-1) ?? -Infinity) + calm + 1 - performance.now()))), calm);
+
+// Enter where the last run left the focus, on "Spustit znovu", a moment
+// later: a new run below the last, which keeps its results.
 async function again(d) {
   const before = await everything(d);
+  await aMomentLater(d);
   await d.press("Enter");
   await waitFor(d, header + prompt(1));
   expectEqual(await everything(d), before + header + prompt(1), "the runs before a new one");
@@ -354,6 +364,7 @@ async function steady(d) {
   }, want);
   await typeLine(d, " 4 5");
   await expectEnd(d, want + " 4 5\n" + prompt(4) + prompt(5) + results(15, 120), "two prompts at once");
+  await aMomentLater(d);
   await held("Spustit znovu", () => d.press("Enter"), header + prompt(1));
   await typeLine(d, "1 2 3 4 5");
   await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
@@ -972,6 +983,70 @@ async function inReach(d, at) {
   await d.viewport(1280, 800);
 }
 
+// A second press of what ended a run starts no new one: Enter pressed
+// again 150 or 400 ms after the Enter that ended it, Enter held, a double
+// click on Odeslat, on its lower edge at 200 % text too, and a double tap.
+// Each run ends at once, as "abc" makes every read fail. The status stays,
+// and after keys the focus with "Spustit znovu"; then a moment later a
+// press of the same kind on it starts the program again. Where the driver sends the
+// two presses further apart than the page's calm, which a busy machine
+// can make of them, the page rightly takes the second for a new press.
+const presses = [
+  ["Enter again 150 ms later", "key", 150], ["Enter again 400 ms later", "key", 400], ["Enter held", "held", 0],
+  ["a double click on Odeslat", "click", 150], ["a double click on Odeslat's lower edge at 200 % text", "low", 150],
+  ["a double tap on Odeslat", "tap", 180]];
+async function secondPress(d, kinds) {
+  for (const [what, kind, gap] of presses.filter(([, kind]) => kinds.includes(kind))) {
+    await textSize(d, kind === "low" ? 200 : 100);
+    await runWaiting(d);
+    await waitFor(d, header + prompt(1));
+    expectEqual(await waitForFocus(d, "line"), "line", `the focus at the first prompt, before ${what}`);
+    await d.type("abc");
+    const prior = (await everything(d)).slice(0, -(header + prompt(1)).length);
+    const from = await d.evaluate(() => window.presses.length);
+    // The page keeps the buttons in sight a frame after the text's size.
+    await frames(d);
+    const [x, y] = await d.evaluate((low) => {
+      const r = document.getElementById("send").getBoundingClientRect();
+      return [r.left + r.width / 2, low ? r.bottom - 3 : r.top + r.height / 2];
+    }, kind === "low");
+    if (kind === "held")
+      await d.hold("Enter", 5);
+    else
+      await d.twice(kind === "low" ? "click" : kind, gap, x, y);
+    const ended = prior + header + prompt(1) + "abc\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+      results(0, 0);
+    await settled(async () => (await everything(d)).startsWith(ended), true);
+    // Every press has reached the page, and what it did is in the frames
+    // after it.
+    await settled(() => d.evaluate((from, n) => window.presses.length >= from + n, from, kind === "held" ? 6 : 2), true);
+    await frames(d);
+    await frames(d);
+    const apart = await d.evaluate((from) => window.presses[from + 1] - window.presses[from], from);
+    const state = await d.evaluate(() => ({ runs: document.querySelectorAll("#terminal .run").length,
+      status: document.getElementById("status").textContent, focus: document.activeElement?.id }));
+    if (kind === "held" || apart < calm) {
+      expectEqual(await everything(d), ended, `the runs after ${what}`);
+      expectEqual(state.status, ok, `the status after ${what}`);
+      if (kind === "key" || kind === "held")
+        expectEqual(state.focus, "again", `the focus after ${what}`);
+    } else {
+      console.log(`${what}: the presses reached the page ${apart} ms apart, which the page takes for two`);
+    }
+    // A deliberate press, a moment later.
+    const runs = state.runs;
+    await aMomentLater(d);
+    if (kind === "key" || kind === "held")
+      await d.press("Enter");
+    else
+      await (kind === "tap" ? d.tap : d.clickAt)(...(await centre(d, "again")));
+    await waitFor(d, header + prompt(1));
+    expectEqual(await d.evaluate(() => document.querySelectorAll("#terminal .run").length), runs + 1,
+      `runs after a deliberate press of Spustit znovu, after ${what}`);
+  }
+  await textSize(d, 100);
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1103,6 +1178,12 @@ session("still", still, { opens: true });
 session("largest-text", largest);
 session("forced-colours-after-a-tap", tappedInForcedColours, { touch: true });
 session("in-sight", inReach, { opens: true });
+session("second-press", (d) => secondPress(d, ["key", "held", "click", "low"]));
+session("second-tap", onAPhone(async (d) => {
+  if (!d.canTouch)
+    skip("this engine's driver has no touch screen");
+  await secondPress(d, ["tap"]);
+}), touch);
 
 async function test() {
   const chosen = sessions.get(name);

@@ -14,6 +14,11 @@
 // b.clicks(x, y, times, gap), a double or triple click with gap ms
 // between its clicks, each counted as the browser counts a real one's,
 // b.tap(x, y) where b.canTouch, b.viewport(width, height),
+// b.twice(kind, gap, x, y), two presses gap ms apart, "key" (Enter), or
+// "click" or "tap" at x, y: apart by the times that the browser gives
+// them in Chromium, which can be told them, and elsewhere as the driver
+// sends them, which a busy machine may stretch; b.hold(key, repeats), a
+// held key with its repeats,
 // b.screenshot(file) of the whole page, which the engines take by changing
 // the viewport's size for a moment, or b.screenshot(file, { whole: false })
 // of what the viewport shows, which leaves the page as it is,
@@ -128,6 +133,44 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
     },
     canTouch: touch,
     tap: (x, y) => page.touchscreen.tap(x, y),
+    async twice(kind, gap, x, y) {
+      if (engine !== "chromium") {
+        for (let n = 0; n < 2; n++) {
+          if (n > 0)
+            await new Promise((r) => setTimeout(r, gap));
+          await (kind === "key" ? page.keyboard.press("Enter") : kind === "tap" ? page.touchscreen.tap(x, y) :
+            page.mouse.click(x, y, { clickCount: n + 1 }));
+        }
+        return;
+      }
+      cdp ??= await page.createCDPSession();
+      // Each sent once its time has come, so that the page has done with
+      // the first meanwhile, and stamped gap ms apart however late a busy
+      // machine sends the second: each press 50 ms long, its release now.
+      const t0 = Date.now() / 1000 - 0.05;
+      for (let n = 0; n < 2; n++) {
+        if (n > 0)
+          await new Promise((r) => setTimeout(r, gap));
+        const t = t0 + n * gap / 1000;
+        if (kind === "key") {
+          const enter = { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 };
+          await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", text: "\r", ...enter, timestamp: t });
+          await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...enter, timestamp: t + 0.05 });
+        } else if (kind === "tap") {
+          await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y }], timestamp: t });
+          await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [], timestamp: t + 0.05 });
+        } else {
+          const at = { x, y, button: "left", clickCount: n + 1 };
+          await cdp.send("Input.dispatchMouseEvent", { type: "mousePressed", ...at, timestamp: t });
+          await cdp.send("Input.dispatchMouseEvent", { type: "mouseReleased", ...at, timestamp: t + 0.05 });
+        }
+      }
+    },
+    async hold(key, repeats) {
+      for (let n = 0; n <= repeats; n++)
+        await page.keyboard.down(key);
+      await page.keyboard.up(key);
+    },
     viewport,
     // Through the protocol itself: puppeteer takes prefers-* features only.
     async media(features) {
@@ -295,6 +338,22 @@ async function webkitEngine({ browser, driver, javascript = true, scrollbars }) 
       .press().move({ x: Math.round(toX), y: Math.round(toY), origin: Origin.VIEWPORT, duration: 100 })
       .release().perform(),
     canTouch: false,
+    async twice(kind, gap, x, y) {
+      let a = kind === "key" ? session.actions() :
+        session.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT });
+      for (let n = 0; n < 2; n++) {
+        if (n > 0)
+          a = a.pause(gap);
+        a = kind === "key" ? a.sendKeys(Key.ENTER) : a.press().release();
+      }
+      await a.perform();
+    },
+    async hold(key, repeats) {
+      let a = session.actions();
+      for (let n = 0; n <= repeats; n++)
+        a = a.keyDown(keys[key] ?? key);
+      await a.keyUp(keys[key] ?? key).perform();
+    },
     async viewport(width, height) {
       size = [width, height];
       if (framed)

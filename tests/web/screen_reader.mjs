@@ -162,9 +162,17 @@ function program(heard) {
   return heard.filter((h) => h.kind === "said").flatMap((h) => h.text.match(pieces) ?? []);
 }
 
-// Keys as a person types them, into whatever has the focus.
-const type = (env, text) => execFileSync("xdotool", ["type", "--delay", "80", "--", text], { env });
-const press = (env, key) => execFileSync("xdotool", ["key", key], { env });
+// Keys as a person types them, into whatever has the focus, and when the
+// last of them went.
+let lastKey = -Infinity;
+const type = (env, text) => {
+  execFileSync("xdotool", ["type", "--delay", "80", "--", text], { env });
+  lastKey = Date.now();
+};
+const press = (env, key) => {
+  execFileSync("xdotool", ["key", key], { env });
+  lastKey = Date.now();
+};
 const keysOf = (step) => [step.type && JSON.stringify(step.type), step.key].filter(Boolean).join(" ");
 
 // One run: each step is what is typed, then a key, and the program's texts
@@ -195,6 +203,10 @@ async function session(speech, env, name, steps, wait = 0) {
         JSON.stringify(speech.display));
     }
     shownFrom = speech.shown.length;
+    // A new run starts a moment after the last key, as "Spustit znovu"
+    // takes no press that comes sooner after the run's last.
+    if (k === 0 && step.key)
+      await pause(Math.max(0, lastKey + texts.calm - Date.now()));
     if (step.key)
       press(env, step.key);
     // A run's start is known from the field's focus, even if nothing else
