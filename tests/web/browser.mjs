@@ -1047,6 +1047,51 @@ async function secondPress(d, kinds) {
   await textSize(d, 100);
 }
 
+// Enter in the empty field moves the field to the start of the next line
+// at once, as at a terminal, which the program leaves waiting for its
+// value; and what the transcript keeps once the value has come is what
+// was shown: the prompt, the empty lines, the value and the next prompt.
+async function emptyLines(d) {
+  await runWaiting(d);
+  await waitFor(d, header + prompt(1));
+  expectEqual(await waitForFocus(d, "line"), "line", "the focus at the first prompt");
+  // The lines from the prompt's line down to the field's, and whether
+  // the field stands at the start of its line: the prompt whole in one
+  // text, once it has gone up into the transcript.
+  const field = () => d.evaluate((asked) => {
+    const t = document.getElementById("terminal"), f = document.getElementById("line");
+    const start = t.getBoundingClientRect().left + t.clientLeft + parseFloat(getComputedStyle(t).paddingLeft) +
+      parseFloat(getComputedStyle(f).marginLeft);
+    const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT), range = document.createRange();
+    let n, at = null;
+    while ((n = walk.nextNode()))
+      if (n.data.includes(asked))
+        at = n;
+    // Not above it, but still the field's label, on the field's line.
+    if (!at)
+      return { down: 0, atStart: false };
+    range.setStart(at, at.data.lastIndexOf(asked));
+    range.setEnd(at, at.data.lastIndexOf(asked) + asked.length);
+    const r = f.getBoundingClientRect(), p = [...range.getClientRects()].filter((b) => b.width > 0)[0];
+    return { down: Math.round((r.top + r.bottom - p.top - p.bottom) / 2 / parseFloat(getComputedStyle(t).lineHeight)),
+      atStart: Math.abs(r.left - start) <= 1 };
+  }, prompt(1).trim());
+  for (const n of [1, 2]) {
+    await d.press("Enter");
+    await frames(d);
+    const at = await field();
+    expect(at.down === n && at.atStart, `the field at the start of the line ${n} below the prompt's after Enter ${n} ` +
+      `in the empty field: ${JSON.stringify(at)}`);
+    expectEqual(await transcript(d), header + prompt(1) + "\n".repeat(n), `the transcript after Enter ${n} in the empty field`);
+  }
+  await typeLine(d, "5");
+  await waitFor(d, header + prompt(1) + "\n\n5\n" + prompt(2));
+  expectEqual(await label(d), words(prompt(2)), "the field's label after the empty lines and a value");
+  await typeLine(d, "1 2 3 4");
+  await expectEnd(d, header + prompt(1) + "\n\n5\n" + prompt(2) + "1 2 3 4\n" + prompt(3) + prompt(4) + prompt(5) +
+    results(15, 120), "empty lines");
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1179,6 +1224,7 @@ session("largest-text", largest);
 session("forced-colours-after-a-tap", tappedInForcedColours, { touch: true });
 session("in-sight", inReach, { opens: true });
 session("second-press", (d) => secondPress(d, ["key", "held", "click", "low"]));
+session("empty-lines", emptyLines);
 session("second-tap", onAPhone(async (d) => {
   if (!d.canTouch)
     skip("this engine's driver has no touch screen");
