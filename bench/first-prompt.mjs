@@ -53,7 +53,7 @@ function timed(html) {
 const pole = timed(page.replace(`<script>${module}</script>`, () =>
   "<script>poleTimes.module = performance.now()</script>" +
   `<script>${module}</script><script>poleTimes.glue = performance.now()</script>`));
-const floor = timed(page.replace(/<script>[^]*<\/script>\n<\/body>/, () =>
+const floor = timed(page.replace(/<script>var createPole[^]*<\/script>\n<\/body>/, () =>
   `<script>document.getElementById("terminal").append(${JSON.stringify(firstPrompt)})</script>\n</body>`));
 const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pole-bench-"));
 const url = (name, html) => {

@@ -7,8 +7,8 @@
 //                                        where it says "the notices"
 //   node page.mjs --module PAGE MODULE   MODULE is the module that PAGE holds
 //
-// The module is the page's first script. seal() and the readers serve the
-// tests and the benchmark too.
+// The module is the page's script that defines createPole. seal() and the
+// readers serve the tests and the benchmark too.
 import { createHash } from "node:crypto";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -40,7 +40,7 @@ export function policyOf(html) {
 }
 
 export function moduleOf(html) {
-  return html.match(/<script>([^]*?)<\/script>/)[1];
+  return html.match(/<script>(var createPole[^]*?)<\/script>/)[1];
 }
 
 // The module and the page's own script, as small as terser makes them,
@@ -76,7 +76,7 @@ async function assemble(template, module, wasm, notices) {
   let page = template.replace("/* the module */", () => module)
     .replace(">the notices<", () => `>${escape(notices.join("\n\n"))}<`);
   // As a function, so that no "$&" in the code is taken for a pattern.
-  for (const [, script] of [...template.matchAll(/<script>([^]*?)<\/script>/g)].slice(1)) {
+  for (const [, script] of [...template.matchAll(/<script>([^]*?)<\/script>/g)].filter(([, s]) => s !== "/* the module */")) {
     const code = await small(script);
     page = page.replace(script, () => code);
   }

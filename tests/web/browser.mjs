@@ -47,6 +47,11 @@ function serve() {
       res.end(html);
       return;
     }
+    if (req.url === "/no-scripts.html") {
+      res.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Content-Security-Policy": "script-src 'none'" });
+      res.end(html);
+      return;
+    }
     let body = "";
     req.on("data", (chunk) => { body += chunk; });
     req.on("end", () => {
@@ -602,20 +607,43 @@ async function compiledInTheBackground(d, url) {
   await noProblems(d, "compiled in the background");
 }
 
-// A browser without WebAssembly, as a locked-down one may be: the status
-// says that the program could not start, and the live region says it to
-// a screen reader, as nothing has the focus.
+// Where the program cannot run, the page says so in its own words, and
+// offers no control and no instruction that would do nothing: no field, no
+// button of the program, and no word of them.
+async function cannotRunShown(d, what) {
+  const seen = await d.evaluate(() => {
+    const shown = (e) => e.getClientRects().length > 0;
+    return {
+      message: (document.getElementById("cannot")?.innerText ?? "").replace(/\s+/g, " ").trim(),
+      controls: [...document.querySelectorAll("main input, main button")].filter(shown).map((e) => e.id).join(" "),
+      text: document.querySelector("main").innerText,
+    };
+  });
+  expectEqual(seen.message, cannotStart, `the message ${what}`);
+  expectEqual(seen.controls, "", `controls shown ${what}`);
+  expect(!/políčk|Odeslat|Konec vstupu/.test(seen.text), `the page speaks of the controls ${what}: ${seen.text}`);
+  await d.screenshot(path.join(shots, `${engine}-${name}.png`));
+}
+
+// A browser without WebAssembly, as a locked-down one may be: the page
+// says that the program cannot run, and the live region says it to a
+// screen reader, as nothing has the focus.
 async function withoutWebAssembly(d, url) {
   await d.beforeScripts(() => {
     delete window.WebAssembly;
   });
   await d.goto(url);
-  const failed = cannotStart;
-  const seen = await settled(() => d.evaluate(() => ["status", "said"].map(
-    (id) => document.getElementById(id).textContent).join(" | ")), `${failed} | ${failed}`);
-  expectEqual(seen, `${failed} | ${failed}`, "the status and what a screen reader hears, without WebAssembly");
-  expect(await d.evaluate(() => document.getElementById("line").getClientRects().length === 0),
-    "no field without WebAssembly");
+  const said = () => d.evaluate(() => document.getElementById("said").textContent);
+  expectEqual(await settled(said, cannotStart), cannotStart, "what a screen reader hears, without WebAssembly");
+  await cannotRunShown(d, "without WebAssembly");
+}
+
+// A page whose scripts do not run with JavaScript on, as where a filter
+// takes inline scripts out, or in a browser older than ECMAScript 2020:
+// here a policy of the server's that lets no script run.
+async function withoutScripts(d, url) {
+  await d.goto(url);
+  await cannotRunShown(d, "where no script runs");
 }
 
 // At each size that the engine's window takes, and then 320 CSS px, as a
@@ -736,17 +764,12 @@ async function framed(d, base) {
 }
 
 // With JavaScript off, as some school machines have it, the page says that
-// it needs it, and shows no field that would do nothing, nor speaks of one.
+// the program cannot run, as it says where the program cannot start.
 async function withoutJavaScript(url) {
   const d = await launch(engine, { browser, driver, javascript: false, problem: (p) => expect(false, p) });
   try {
     await d.goto(url);
-    const shown = await d.evaluate(() => ["noscript", "line"].map(
-      (id) => document.getElementById(id)?.getClientRects().length > 0));
-    expectEqual(shown.join(), "true,false", "without JavaScript, the message shown and the field not");
-    const text = await d.evaluate(() => document.body.innerText);
-    expect(!/políčk|Vstup programu|Konec vstupu/.test(text), `without JavaScript, the page speaks of the field: ${text}`);
-    await d.screenshot(path.join(shots, `${engine}-no-javascript.png`));
+    await cannotRunShown(d, "without JavaScript");
   } finally {
     await d.close();
   }
@@ -1126,7 +1149,8 @@ async function tappedInForcedColours(d) {
 // tests/web/CMakeLists.txt finds by its session() line. It has a browser
 // of its own, launched with the options given, and the page over HTTP
 // with its first run waiting, unless it opens a page itself; at its end,
-// the page has noticed no problem. "after" is a session that begins where
+// the page has noticed no problem, unless it is unwatched, as where the
+// page is meant to fail. "after" is a session that begins where
 // the README's session ended, at "Spustit znovu".
 const sessions = new Map();
 const session = (name, run, options = {}) => sessions.set(name, { run, options });
@@ -1217,6 +1241,7 @@ session("classic-tight", onAPhone((d) => tight(d, "classic")), touch);
 session("classic-every-width", onAPhone((d) => everyWidth(d, "classic")), touch);
 session("touch", onAPhone(byTouch), touch);
 session("no-javascript", async (d, at) => withoutJavaScript(at.url), { launches: true });
+session("no-scripts", async (d, at) => withoutScripts(d, `${at.base}/no-scripts.html`), { opens: true, unwatched: true });
 session("hands", hands);
 session("hands-by-touch", onAPhone(hands), touch);
 session("still", still, { opens: true });
@@ -1246,7 +1271,7 @@ async function test() {
     if (chosen.options.launches)
       return await chosen.run(null, at);
     const { opens, unwatched, ...options } = chosen.options;
-    const d = await launch(engine, { browser, driver, problem: (p) => expect(false, p), ...options });
+    const d = await launch(engine, { browser, driver, problem: unwatched ? null : (p) => expect(false, p), ...options });
     try {
       if (!opens) {
         await d.goto(at.url);

@@ -10,11 +10,11 @@ export const prompt = (k) => fill(dialogue.prompt, k);
 export const sum = (n) => fill(dialogue.sum, n);
 export const product = (n) => fill(dialogue.product, n);
 
-// The page's status at the end of a run that ended well, and where the
-// program cannot start; and how long after the last press of a run a
+// The page's status at the end of a run that ended well, its words where
+// the program cannot run; and how long after the last press of a run a
 // press of "Spustit znovu" is still taken for it, in ms.
 const page = fs.readFileSync(new URL("../../web/page.html", import.meta.url), "utf8");
 const own = (name) => page.match(new RegExp(`const ${name} = "([^"]+)";`))[1];
 export const endedWell = own("ENDED_WELL");
-export const cannotStart = own("CANNOT_START");
+export const cannotStart = page.match(/<p id="cannot">([^<]*)<\/p>/)[1].replace(/\s+/g, " ").trim();
 export const calm = Number(page.match(/const CALM = (\d+);/)[1]);
