@@ -1115,6 +1115,44 @@ async function emptyLines(d) {
     results(15, 120), "empty lines");
 }
 
+// Up and Down in the field as in a shell: after the README's run, whose
+// values were 3, -7, 12, +4 and 2, and 5 sent in this one, with 9 typed
+// and not yet sent. The oldest line stays at the top and what was typed
+// at the bottom; the caret stands at the end of the line; a recalled line
+// sends as typed, and is then the newest. An empty line and a line sent
+// twice in a row are kept once.
+const recalls = [["ArrowUp", "5"], ["ArrowUp", "2"], ["ArrowUp", "+4"], ["ArrowDown", "2"], ["ArrowDown", "5"],
+  ["ArrowDown", "9"], ["ArrowDown", "9"], ["ArrowUp", "5"], ["ArrowUp", "2"], ["ArrowUp", "+4"], ["ArrowUp", "12"],
+  ["ArrowUp", "-7"], ["ArrowUp", "3"], ["ArrowUp", "3"], ["ArrowDown", "-7"]];
+async function shellHistory(d) {
+  await again(d);
+  await typeLine(d, "5");
+  await waitFor(d, header + prompt(1) + "5\n" + prompt(2));
+  await d.type("9");
+  for (const [n, [key, want]] of recalls.entries()) {
+    await d.press(key);
+    const at = await d.evaluate(() => {
+      const f = document.getElementById("line");
+      return `${f.value} ${f.selectionStart === f.value.length && f.selectionEnd === f.value.length}`;
+    });
+    expectEqual(at, `${want} true`, `the field and its caret at its end after key ${n + 1}, ${key}`);
+  }
+  await d.press("Enter");
+  await waitFor(d, header + prompt(1) + "5\n" + prompt(2) + "-7\n" + prompt(3));
+  for (const line of ["", "-7"])
+    await typeLine(d, line);
+  await waitFor(d, header + prompt(1) + "5\n" + prompt(2) + "-7\n" + prompt(3) + "\n-7\n" + prompt(4));
+  for (const want of ["-7", "5"]) {
+    await d.press("ArrowUp");
+    expectEqual(await field(d), want, "an empty line and a line sent again, kept once");
+  }
+  await d.press("Enter");
+  await waitFor(d, header + prompt(1) + "5\n" + prompt(2) + "-7\n" + prompt(3) + "\n-7\n" + prompt(4) + "5\n" + prompt(5));
+  await typeLine(d, "1");
+  await expectEnd(d, header + prompt(1) + "5\n" + prompt(2) + "-7\n" + prompt(3) + "\n-7\n" + prompt(4) + "5\n" +
+    prompt(5) + "1\n" + results(-3, 1225), "the history");
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1250,6 +1288,7 @@ session("forced-colours-after-a-tap", tappedInForcedColours, { touch: true });
 session("in-sight", inReach, { opens: true });
 session("second-press", (d) => secondPress(d, ["key", "held", "click", "low"]));
 session("empty-lines", emptyLines);
+session("history", after(shellHistory));
 session("second-tap", onAPhone(async (d) => {
   if (!d.canTouch)
     skip("this engine's driver has no touch screen");

@@ -299,6 +299,29 @@ async function readAgain(speech, env, results) {
   expect(speech.focus === "Spustit znovu push button", `Shift+Tab after Down: Orca's focus is ${speech.focus}`);
 }
 
+// Up in the field recalls the lines sent before, as a shell does: Orca
+// says each once, and the braille display shows it in the field after
+// the prompt. The last session sent 3 and then 4, of the same length, so
+// that the caret stays where it was.
+async function recall(speech, env) {
+  await pause(Math.max(0, lastKey + texts.calm - Date.now()));
+  const start = speech.heard.length;
+  press(env, "Return");
+  await speech.until(start, (h) => program(h).includes(prompt(1)), "a new run for Up");
+  for (const value of ["4", "3"]) {
+    const from = speech.heard.length;
+    press(env, "Up");
+    const heard = await speech.until(from, (h) => h.some((x) => x.kind === "said" && x.text.split(" ").includes(value)),
+      `the line ${value} recalled with Up`, () => false);
+    const times = heard.filter((h) => h.kind === "said" && h.text.split(" ").includes(value)).length;
+    expect(times === 1, `the line ${value} recalled with Up heard ${times} times`);
+    const shown = await speech.shows(`${prompt(1)} ${value}`);
+    expect(shown, `the braille display after Up, not ${JSON.stringify(`${prompt(1)} ${value}`)}: ${JSON.stringify(speech.display)}`);
+    console.log(`Up: Orca said ${JSON.stringify(heard.filter((h) => h.kind === "said").map((h) => h.text))}, ` +
+      `the braille display showed ${JSON.stringify(speech.display)}`);
+  }
+}
+
 function launch(env, url) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "profile-"));
   if (engine === "firefox") {
@@ -361,6 +384,7 @@ async function test() {
   await readAgain(speech, env, [sum(14), product(-2016), ok]);
   for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Odeslat and Konec vstupu", buttons]])
     await session(speech, env, name, steps);
+  await recall(speech, env);
 }
 
 await finish(test);
