@@ -250,13 +250,13 @@ const aMomentLater = (d) => d.evaluate((calm) => new Promise((r) =>
   setTimeout(r, Math.max(0, (window.presses.at(-1) ?? -Infinity) + calm + 1 - performance.now()))), calm);
 
 // Enter where the last run left the focus, on "Spustit znovu", a moment
-// later: a new run below the last, which keeps its results.
+// later: a new run below the last, which keeps its results and its status.
 async function again(d) {
   const before = await everything(d);
   await aMomentLater(d);
   await d.press("Enter");
   await waitFor(d, header + prompt(1));
-  expectEqual(await everything(d), before + header + prompt(1), "the runs before a new one");
+  expectEqual(await everything(d), before + ok + "\n" + header + prompt(1), "the runs before a new one, the last with its status");
   expectEqual(await waitForFocus(d, "line"), "line", "focus in a new run");
   // "Spustit znovu" goes a frame later, and the buttons move with it.
   const gone = () => d.evaluate(() => document.getElementById("again").hidden);
@@ -388,7 +388,8 @@ async function longLine(d) {
     prompt(5) + results(15, 120), "a long line");
 }
 
-// Markup, pasted and typed, shows as the text it is.
+// Markup, pasted and typed, shows as the text it is: the transcript holds
+// no element but the runs, the echoes and the runs' statuses.
 async function markup(d) {
   await again(d);
   await paste(d, "<b>1</b>");
@@ -396,7 +397,7 @@ async function markup(d) {
   await expectEnd(d, header + prompt(1) + "<b>1</b> & <i>\n" + prompt(2) + prompt(3) + prompt(4) +
     prompt(5) + results(0, 0), "markup");
   const elements = await d.evaluate(() => [...document.querySelectorAll("#terminal .run *")]
-    .filter((e) => !(e.tagName === "SPAN" && e.className === "typed") && !e.closest("#cursor"))
+    .filter((e) => !(e.tagName === "SPAN" && ["typed", "status"].includes(e.className)) && !e.closest("#cursor"))
     .map((e) => e.tagName));
   expectEqual(elements.join(" "), "", "elements in the transcript besides the runs and the echoes");
 }
@@ -484,7 +485,7 @@ async function buttons(d) {
   // "Spustit znovu" goes a frame after the field has the focus.
   const order = () => d.evaluate(() => [...document.querySelectorAll("input, button")]
     .filter((x) => x.getClientRects().length).map((x) => x.id).join(" "));
-  expectEqual(await settled(order, "line send end"), "line send end", "the field and the buttons, in their order");
+  expectEqual(await settled(order, "line send end copy"), "line send end copy", "the field and the buttons, in their order");
   const b = await d.evaluate(() => {
     const [send, end] = ["send", "end"].map((id) => document.getElementById(id));
     const look = (e) => getComputedStyle(e).backgroundColor;
@@ -1153,6 +1154,57 @@ async function shellHistory(d) {
     prompt(5) + "1\n" + results(-3, 1225), "the history");
 }
 
+// "Zkopírovat výpis" puts the transcript on the system's clipboard as it
+// is shown, from a file as over http: every run, its prompts, what was
+// sent and its results, with its status, a blank line between the runs,
+// and the prompt of a run that waits, but not what stands unsent in the
+// field; its status says that it did. Read back by a real paste.
+async function copied(d, at) {
+  const ran = (values) => header + prompt(1) + values + "\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+    results(15, 120);
+  for (const [where, url] of [["over http", at.url], ["from a file", at.file]]) {
+    await d.goto(url);
+    await watch(d);
+    await readme(d, false);
+    await again(d);
+    await typeLine(d, "1 2 3 4 5");
+    await expectEnd(d, ran("1 2 3 4 5"), `a run before a copy ${where}`);
+    const first = [1, 2, 3, 4, 5].reduce((t, k, i) => t + prompt(k) + ["3", "-7", "12", "+4", "2"][i] + "\n", header) +
+      results(14, -2016) + ok + "\n";
+    await again(d);
+    await typeLine(d, "1");
+    await waitFor(d, header + prompt(1) + "1\n" + prompt(2));
+    await d.type("7");
+    const waiting = first + "\n" + ran("1 2 3 4 5") + ok + "\n\n" + header + prompt(1) + "1\n" + prompt(2);
+    const ended = first + "\n" + ran("1 2 3 4 5") + ok + "\n\n" + header + prompt(1) + "1\n" + prompt(2) + "7\n" +
+      prompt(3) + prompt(4) + prompt(5) + results(8, 0) + ok + "\n";
+    for (const [when, want] of [["while the program waits", waiting], ["at the end", ended]]) {
+      if (when === "at the end") {
+        await d.click("#line");
+        await d.press("End");
+        await d.press("Enter");
+        await d.click("#end");
+        await waitForFocus(d, "again");
+      }
+      await d.click("#copy");
+      const said = () => d.evaluate(() => document.getElementById("copied").textContent);
+      expectEqual(await settled(said, "Výpis je ve schránce."), "Výpis je ve schránce.", `what the copy says, ${when}, ${where}`);
+      await d.evaluate(() => {
+        const t = document.createElement("textarea");
+        t.id = "pasted";
+        document.body.append(t);
+        t.focus();
+      });
+      await d.press("v", { ctrl: true });
+      expectEqual(await d.evaluate(() => {
+        const t = document.getElementById("pasted");
+        t.remove();
+        return t.value;
+      }), want, `the transcript copied ${when}, ${where}`);
+    }
+  }
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1289,6 +1341,7 @@ session("in-sight", inReach, { opens: true });
 session("second-press", (d) => secondPress(d, ["key", "held", "click", "low"]));
 session("empty-lines", emptyLines);
 session("history", after(shellHistory));
+session("copy", copied, { opens: true });
 session("second-tap", onAPhone(async (d) => {
   if (!d.canTouch)
     skip("this engine's driver has no touch screen");

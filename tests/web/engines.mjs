@@ -52,7 +52,8 @@ const require = createRequire(import.meta.url);
 const puppeteer = require("puppeteer-core");
 const { Builder, By, Key, Origin } = require("selenium-webdriver");
 
-const keys = { Enter: Key.ENTER, Tab: Key.TAB, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, PageUp: Key.PAGE_UP };
+const keys = { Enter: Key.ENTER, Tab: Key.TAB, ArrowUp: Key.ARROW_UP, ArrowDown: Key.ARROW_DOWN, PageUp: Key.PAGE_UP,
+  End: Key.END };
 
 // Without the background services, Chromium asks no one for anything; as
 // root it starts only without its sandbox.

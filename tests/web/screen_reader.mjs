@@ -322,6 +322,21 @@ async function recall(speech, env) {
   }
 }
 
+// "Zkopírovat výpis", reached with Tab and pressed with Return, says that
+// it copied, as a screen reader hears it.
+async function copy(speech, env) {
+  for (let n = 0; n < 4 && !speech.focus?.startsWith("Zkopírovat výpis"); n++) {
+    press(env, "Tab");
+    await speech.quiet();
+  }
+  expect(speech.focus?.startsWith("Zkopírovat výpis"), `Tab to the copy button: Orca's focus is ${speech.focus}`);
+  const from = speech.heard.length;
+  press(env, "Return");
+  const heard = await speech.until(from, (h) => h.some((x) => x.kind === "said" && x.text.includes("Výpis je ve schránce.")),
+    "the copy's message", () => false);
+  console.log(`Copy: Orca said ${JSON.stringify(heard.filter((h) => h.kind === "said").map((h) => h.text))}`);
+}
+
 function launch(env, url) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "profile-"));
   if (engine === "firefox") {
@@ -385,6 +400,7 @@ async function test() {
   for (const [name, steps] of [["1 and 7x", letter], ["Ctrl+D", ctrlD], ["Odeslat and Konec vstupu", buttons]])
     await session(speech, env, name, steps);
   await recall(speech, env);
+  await copy(speech, env);
 }
 
 await finish(test);
