@@ -6,6 +6,7 @@
 //
 // SESSION is one of those at the end; DRIVER is WebKitWebDriver, for
 // WebKit. The session's screenshots go to SHOTS/ENGINE/SESSION, new.
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -1205,6 +1206,24 @@ async function copied(d, at) {
   }
 }
 
+// Printed, as each engine prints the page to a PDF: every run whole, with
+// its status, the first of them too once the runs fill more than the
+// window, and no button, no field and no licence's toggle. Read back by
+// Poppler's pdftotext, named by PDFTOTEXT.
+async function printed(d) {
+  await enoughRuns(d);
+  await again(d);
+  await typeLine(d, "2");
+  await waitFor(d, header + prompt(1) + "2\n" + prompt(2));
+  const shown = words(await everything(d));
+  const file = path.join(shots, `${engine}-printed.pdf`);
+  await d.print(file);
+  const paper = words(execFileSync(process.env.PDFTOTEXT, ["-enc", "UTF-8", file, "-"], { encoding: "utf8" }));
+  expect(paper.includes(shown), `the transcript on paper: ${JSON.stringify(paper.slice(0, 300))}, not ${JSON.stringify(shown.slice(0, 300))}`);
+  const unwanted = ["Odeslat", "Konec vstupu", "Spustit znovu", "Zkopírovat výpis", "Licence"].filter((w) => paper.includes(w));
+  expectEqual(unwanted.join(", "), "", "the controls on paper");
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1342,6 +1361,12 @@ session("second-press", (d) => secondPress(d, ["key", "held", "click", "low"]));
 session("empty-lines", emptyLines);
 session("history", after(shellHistory));
 session("copy", copied, { opens: true });
+session("print", async (d) => {
+  if (!d.canPrint)
+    skip("this engine's driver cannot print");
+  await readme(d, false);
+  await printed(d);
+});
 session("second-tap", onAPhone(async (d) => {
   if (!d.canTouch)
     skip("this engine's driver has no touch screen");

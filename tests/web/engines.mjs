@@ -19,6 +19,8 @@
 // them in Chromium, which can be told them, and elsewhere as the driver
 // sends them, which a busy machine may stretch; b.hold(key, repeats), a
 // held key with its repeats,
+// b.print(file) where b.canPrint, the page printed to a PDF file, as the
+// engine prints it (WebKitWebDriver has no command to print),
 // b.screenshot(file) of the whole page, which the engines take by changing
 // the viewport's size for a moment, or b.screenshot(file, { whole: false })
 // of what the viewport shows, which leaves the page as it is,
@@ -179,6 +181,8 @@ async function puppeteerEngine(engine, { browser: executablePath, javascript = t
       await cdp.send("Emulation.setEmulatedMedia", { features });
     },
     screenshot: (file, { whole = true } = {}) => page.screenshot({ path: file, fullPage: whole }),
+    canPrint: true,
+    print: (file) => page.pdf({ path: file }),
     async close() {
       await instance.close();
       fs.rmSync(userDataDir, { recursive: true, force: true });
@@ -285,6 +289,7 @@ async function webkitEngine({ browser, driver, javascript = true, scrollbars }) 
   };
   return {
     canEmulateMedia: false,
+    canPrint: false,
     // A frame is as narrow as it is told to be.
     get minWidth() {
       return framed ? 0 : minWidth;
