@@ -698,6 +698,26 @@ async function forcedColours(d, suffix) {
     return faults;
   });
   expectEqual(unseen.join("; "), "", `forced colours, ${suffix}`);
+  // Each button's focus ring in the system's Highlight: from the field,
+  // Tab reaches Odeslat and Konec vstupu, and Shift+Tab comes back.
+  const ring = () => d.evaluate(() => {
+    const probe = document.createElement("span");
+    probe.style.color = "Highlight";
+    document.body.append(probe);
+    const highlight = getComputedStyle(probe).color;
+    probe.remove();
+    const e = document.activeElement;
+    return e.tagName !== "BUTTON" || getComputedStyle(e).outlineColor === highlight ? "" :
+      `${e.id}: ${getComputedStyle(e).outlineColor}, not ${highlight}`;
+  });
+  const tabs = (await focused(d)) === "line" ? 2 : 0;
+  for (let n = 0; n <= tabs; n++) {
+    if (n > 0)
+      await d.press("Tab");
+    expectEqual(await ring(), "", `the focus ring in forced colours, ${suffix}, after ${n} Tab`);
+  }
+  for (let n = 0; n < tabs; n++)
+    await d.press("Tab", { shift: true });
   await screenshots(d, `-forced-colours${suffix}`);
   await d.media([]);
 }
