@@ -1244,6 +1244,25 @@ async function printed(d) {
   expectEqual(unwanted.join(", "), "", "the controls on paper");
 }
 
+// Text pasted after the last line break that a run took is not lost
+// unseen when the run ends: it stands in the field of the next run, as
+// typed ahead, to send or to mend. A run that leaves nothing leaves an
+// empty field.
+async function keptForTheNext(d) {
+  for (const [pasted, sent, left] of [["1 2 3 4 5\r\n6", "1 2 3 4 5", "6"], ["1 2 3 4 5\n", "1 2 3 4 5", ""]]) {
+    await again(d);
+    await paste(d, pasted);
+    await expectEnd(d, header + prompt(1) + sent + "\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+      results(15, 120), `a paste of ${JSON.stringify(pasted)}`);
+    await again(d);
+    expectEqual(await field(d), left, `the field of the next run after a paste of ${JSON.stringify(pasted)}`);
+    await d.press("Enter");
+    await waitFor(d, header + prompt(1) + (left ? `${left}\n` + prompt(2) : "\n"));
+    await d.click("#end");
+    await waitForFocus(d, "again");
+  }
+}
+
 // In forced colours, a tap on a button leaves its label readable: forced
 // colours would paint the browser's tap highlight, whatever the page asks
 // of it, as a solid box in the label's own colour over it for half a
@@ -1381,6 +1400,7 @@ session("second-press", (d) => secondPress(d, ["key", "held", "click", "low"]));
 session("empty-lines", emptyLines);
 session("history", after(shellHistory));
 session("copy", copied, { opens: true });
+session("kept", after(keptForTheNext));
 session("print", async (d) => {
   if (!d.canPrint)
     skip("this engine's driver cannot print");
