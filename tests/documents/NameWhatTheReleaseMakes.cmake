@@ -1,4 +1,4 @@
-# Holds the documents to what the release is (packaging/facts.cmake): every
+# Holds the documents to what the release is (packaging/release.cmake): every
 # file of the tree that names pole with a version names this one, and names
 # only artefacts that the release makes, the folders that they unpack into,
 # and paths in those; both READMEs offer every artefact and name the oldest
@@ -31,7 +31,7 @@ foreach(top IN LISTS tops)
     list(APPEND files ${top})
   endif()
 endforeach()
-list(REMOVE_ITEM files package-lock.json packaging/facts.cmake)
+list(REMOVE_ITEM files package-lock.json packaging/release.cmake)
 foreach(f IN LISTS files)
   # The changelog and NEWS.md are history: only the newest entry of each
   # is this version's.

@@ -7,7 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SOURCE)
   message(FATAL_ERROR "SOURCE, the top of the tree, is needed: cmake -DSOURCE=. -P ${CMAKE_SCRIPT_MODE_FILE}")
 endif()
-include(${SOURCE}/packaging/facts.cmake)
+include(${SOURCE}/packaging/release.cmake)
 
 # A list in what is shown with commas, and counts as one fault.
 function(fault what)

@@ -1,13 +1,13 @@
-# What a release of pole is, each fact said once: its version, its one-line
+# What a release of pole is: its version, its one-line
 # and long descriptions, the oldest C library that its packages run on,
 # and its artefacts, each beside the preset that builds it ("source" is
 # git archive's tarball), with what it unpacks into and where its program
 # is there. The top CMakeLists.txt includes it, and CPack takes the version and
 # the description from there; so do the document checks (tests/documents).
-# Run as a script, it prints the facts a line each, for release/build and
+# Run as a script, it prints them a line each, for release/build and
 # release/check:
 #
-#   cmake -P packaging/facts.cmake
+#   cmake -P packaging/release.cmake
 #   version 1.0
 #   glibc 2.34
 #   artefact windows pole-1.0-x86_64-windows.zip pole-1.0-x86_64-windows pole.exe

@@ -1,9 +1,9 @@
 # shellcheck shell=sh
-# What release/build, release/check and bench/run share, sourced once each
-# has set $me to its own name (the script's path otherwise): the step that
-# runs, named as it starts and again when anything fails; the scratch
-# folders $work and $stage, removed at the end but for $keep, which a
-# failure names; and the release's facts.
+# The shell functions that the release's scripts, tests/artefact/check and
+# bench/run share, sourced once each has set $me to its own name (the
+# script's path otherwise): the step that runs, named as it starts and
+# again when anything fails; the scratch folders $work and $stage, removed
+# at the end but for $keep, which a failure names; and what a release is.
 me=${me:-$0}
 step="starting"
 work=
@@ -41,15 +41,16 @@ need() {
 			fail "$tool is missing (debian-packages lists what to install)"
 	done
 }
-# packaging/facts.cmake's facts: $version, $glibc, and in $work/artefacts
-# a line for each artefact, its preset, file, folder and program.
-facts() {
-	cmake -P packaging/facts.cmake >"$work/facts"
+# What packaging/release.cmake says a release is: $version, $glibc, and in
+# $work/artefacts a line for each artefact, its preset, file, folder and
+# program.
+read_release() {
+	cmake -P packaging/release.cmake >"$work/release"
 	# shellcheck disable=SC2034 # for the caller
-	version=$(sed -n 's/^version //p' "$work/facts")
+	version=$(sed -n 's/^version //p' "$work/release")
 	# shellcheck disable=SC2034 # for the caller
-	glibc=$(sed -n 's/^glibc //p' "$work/facts")
-	sed -n 's/^artefact //p' "$work/facts" >"$work/artefacts"
+	glibc=$(sed -n 's/^glibc //p' "$work/release")
+	sed -n 's/^artefact //p' "$work/release" >"$work/artefacts"
 }
 # The artefact of a preset, or the field $2 of its line.
 artefact() { awk -v p="$1" -v f="${2:-2}" '$1 == p { print $f; exit }' "$work/artefacts"; }
@@ -99,7 +100,7 @@ pack_folder() {
 }
 # The time of the timestamp that osslsigncode verify wrote to file $1, as
 # its version 2.5 (Debian 12's) and 2.9 (its backport) each write it.
-stamped() {
+timestamp_time() {
 	sed -n -e 's/^[[:space:]]*Timestamp time: //p' -e 's/^The signature is timestamped: //p' "$1" | head -n 1
 }
 # The artefact $2 of the folder $1 unpacked under $work/u: a zip or a
