@@ -26,6 +26,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Every write goes out at once: the prompts have no line break to wait for.
+  // None of the C library's own output code is needed.
+  fd_write__deps: [],
   fd_write: function (fd, iov, iovcnt, pnum) {
     var done = 0;
     for (var i = 0; i < iovcnt; i++) {
@@ -40,7 +42,7 @@ mergeInto(LibraryManager.library, {
 
   // Neither the page nor Node can seek standard input, so it is a pipe:
   // what the C library read ahead is not given back.
-  fd_seek: function () {
+  fd_seek: function (fd, offset, whence, newOffset) {
     return {{{ cDefine('ESPIPE') }}};
   },
 

@@ -7,12 +7,19 @@
 // before 2024 compiles no more than 4 KB on the page's own thread, and
 // then compiles in the background as before. Where the browser reads hex
 // itself, it does so at once.
+// Without WebAssembly the page says so itself: emscripten 3.1.69's own
+// attempts after a failure here would log errors to the console.
 Module["instantiateWasm"] = function (info, receive) {
+  if (typeof WebAssembly == "undefined") {
+    readyPromiseReject();
+    return {};
+  }
   var hex = "the wasm";
   var bytes = Uint8Array.fromHex ? Uint8Array.fromHex(hex)
     : Uint8Array.from(hex.match(/../g), function (pair) { return parseInt(pair, 16); });
   try {
-    receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), info));
+    // 3.1.69 takes what this returns for the exports, which receive gives.
+    return receive(new WebAssembly.Instance(new WebAssembly.Module(bytes), info));
   } catch (e) {
     WebAssembly.instantiate(bytes, info).then(function (r) {
       receive(r.instance);
