@@ -27,9 +27,9 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-# dpkg-shlibdeps makes the dependencies of a .deb for this machine; for
-# another architecture CPack works them out as it runs
-# (cpack-project.cmake.in).
+# dpkg-shlibdeps makes the dependencies of a .deb, for another
+# architecture too (cpack-project.cmake.in).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(deb_arch "")
 if(CMAKE_CROSSCOMPILING)
   # Debian's name for the compiler's target (arm-linux-gnueabihf: armhf).
@@ -39,8 +39,6 @@ if(CMAKE_CROSSCOMPILING)
   execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${target} -qDEB_HOST_ARCH OUTPUT_VARIABLE deb_arch
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${deb_arch})
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
 # The RPM package holds the same files. The directories that Fedora's
