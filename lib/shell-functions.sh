@@ -54,34 +54,6 @@ read_release() {
 }
 # The artefact of a preset, or the field $2 of its line.
 artefact() { awk -v p="$1" -v f="${2:-2}" '$1 == p { print $f; exit }' "$work/artefacts"; }
-# An apt of the release's own in folder $1, APT_CONFIG from then on, with
-# the machine's Debian archive, or the sources.list that POLE_DEBIAN_SOURCES
-# names: its binary and source indexes for every architecture that dpkg
-# takes, fetched anew and checked against the archive's signature. No
-# root is needed.
-debian_archive() {
-	mkdir -p "$1/parts" "$1/lists/partial" "$1/cache/archives/partial"
-	if [ -n "${POLE_DEBIAN_SOURCES:-}" ]; then
-		cp "$POLE_DEBIAN_SOURCES" "$1/sources.list"
-	else
-		for f in /etc/apt/sources.list.d/*.sources; do
-			[ -e "$f" ] && sed 's/^Types: *deb$/Types: deb deb-src/' "$f" >"$1/parts/$(basename "$f")"
-		done
-		cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-			sed -n 's/^deb \(.*\)/deb \1\ndeb-src \1/p' >"$1/sources.list"
-	fi
-	cat >"$1/apt.conf" <<-EOF
-		Dir::Etc::SourceList "$1/sources.list";
-		Dir::Etc::SourceParts "$1/parts";
-		Dir::State::Lists "$1/lists";
-		Dir::Cache "$1/cache";
-		Debug::NoLocking "true";
-	EOF
-	[ "$(id -u)" -ne 0 ] || echo 'APT::Sandbox::User "root";' >>"$1/apt.conf"
-	APT_CONFIG=$1/apt.conf
-	export APT_CONFIG
-	quietly apt-get -qq update
-}
 # A folder packed, from where it is, in name order, with the release's
 # time, no owner and plain modes, so that any machine packs the same bytes
 # (GNU tar's own options, and strip-nondeterminism for a zip), through a

@@ -1,10 +1,10 @@
-# What a release of pole is: its version, its one-line
+# What a release of pole is, each fact said once: its version, its one-line
 # and long descriptions, the oldest C library that its packages run on,
 # and its artefacts, each beside the preset that builds it ("source" is
 # git archive's tarball), with what it unpacks into and where its program
 # is there. The top CMakeLists.txt includes it, and CPack takes the version and
 # the description from there; so do the document checks (tests/documents).
-# Run as a script, it prints them a line each, for release/build and
+# Run as a script, it prints the facts a line each, for release/build and
 # release/check:
 #
 #   cmake -P packaging/release.cmake
@@ -42,7 +42,10 @@ set(POLE_ARTEFACTS
   package-armhf pole_${POLE_VERSION}_armhf.deb
   web           pole-${POLE_VERSION}.html
   source        pole-${POLE_VERSION}.tar.gz
-  bom           pole-${POLE_VERSION}.cdx.json)
+  record        pole-${POLE_VERSION}.buildinfo
+  bom           pole-${POLE_VERSION}.cdx.json
+  vex           pole-${POLE_VERSION}.vex.cdx.json
+  openvex       pole-${POLE_VERSION}.openvex.json)
 
 # The same, an artefact a line in the printed form: POLE_ARTEFACT_LINES.
 set(POLE_ARTEFACT_LINES "")

@@ -1,21 +1,26 @@
 # Holds the documents to what the release is (packaging/release.cmake): every
 # file of the tree that names pole with a version names this one, and names
 # only artefacts that the release makes, the folders that they unpack into,
-# and paths in those; both READMEs offer every artefact and name the oldest
-# C library that the packages run on; the newest entry of the changelog,
-# and of NEWS.md, is this version's, and the manuals bear its date and
-# name it in their footers; the manual's one-line description is the
-# release's. Each place that fails is named.
+# and paths in those, or a file's own bill; both READMEs offer every
+# artefact and name the oldest C library that the packages run on; the
+# newest entry of the changelog, and of NEWS.md, is this version's, and
+# the manuals bear its date and name it in their footers; the manual's
+# one-line description is the release's. Each place that fails is named.
 include(${CMAKE_CURRENT_LIST_DIR}/faults.cmake)
 
 set(artefacts "")
 set(folders "")
+set(bills "")
 foreach(line IN LISTS POLE_ARTEFACT_LINES)
   string(REPLACE " " ";" fields "${line}")
   list(GET fields 1 file)
   list(GET fields 2 folder)
   list(APPEND artefacts ${file})
   list(APPEND folders ${folder})
+  # The bill of each file, which the release makes beside it.
+  if(NOT line MATCHES "^(bom|vex|openvex|record) ")
+    list(APPEND bills ${file}.cdx.json)
+  endif()
 endforeach()
 
 # The tree's own files, every folder's, not what git, a build or npm put
@@ -51,7 +56,8 @@ foreach(f IN LISTS files)
         continue()
       endif()
       string(REGEX REPLACE "/.*" "" top "${name}")
-      if(NOT name MATCHES "^pole[ (]" AND NOT name IN_LIST artefacts AND NOT top IN_LIST folders)
+      if(NOT name MATCHES "^pole[ (]" AND NOT name IN_LIST artefacts AND NOT name IN_LIST bills
+          AND NOT top IN_LIST folders)
         fault("${f}:${n}: ${name}: not an artefact of the release, nor what one unpacks into")
       endif()
     endforeach()
