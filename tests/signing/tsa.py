@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """A throwaway RFC 3161 time-stamp authority on the loopback, for
-release/test-signing: each POST to /NAME is answered by `openssl ts -reply`
+tests/signing/run: each POST to /NAME is answered by `openssl ts -reply`
 with the key and certificate DIR/NAME.key and DIR/NAME.crt, and the
 settings DIR/ts.cnf. The port that it listens on goes to DIR/port.
 
-    test-tsa.py DIR
+    tsa.py DIR
 """
 import http.server
 import os
