@@ -16,15 +16,12 @@
 // SOURCE_DATE_EPOCH, its serial numbers made of the files' hashes.
 //
 //   node release/bom.mjs VERSION DIR ARTEFACTS GLIBC
-//   node release/bom.mjs --rehash DIR ARTEFACTS
 //
 // ARTEFACTS is release/build's list (preset, file, folder, program a line),
 // whose files are in DIR, where the bills and the VEX are written; GLIBC
 // the oldest C library that the packages run on. POLE_MAINTAINER, "Name
-// <address>", is the publisher. --rehash gives the bills and the VEX the
-// hashes of DIR's files as they are now, once release/sign has signed
-// some, with no library. The library comes from the web build's npm
-// packages (NODE_PATH).
+// <address>", is the publisher. The library comes from the web build's
+// npm packages (NODE_PATH).
 import { createHash } from "node:crypto";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -56,39 +53,6 @@ function files(version, artefactsFile) {
   const covered = lines.filter(([p]) => !["bom", "vex", "openvex", "record"].includes(p))
     .map(([preset, file]) => ({ preset, file, bill: `${file}.cdx.json` }));
   return { covered, bom: named("bom"), vex: named("vex"), openvex: named("openvex"), record: named("record") };
-}
-
-// The serial numbers and hashes, for the files as they are now: the bills
-// first, then the VEX, whose statements name the whole release's bill.
-function rehash(dir, release) {
-  const hashes = release.covered.map((f) => sha256(path.join(dir, f.file)));
-  const bills = [...release.covered.map((f, i) => [f.bill, [hashes[i]]]), [release.bom, hashes]];
-  let whole;
-  for (const [name, own] of bills) {
-    const bom = JSON.parse(fs.readFileSync(path.join(dir, name), "utf8"));
-    for (const c of [bom.metadata.component, ...bom.components]) {
-      const i = release.covered.findIndex((f) => f.file === c["bom-ref"]);
-      if (i >= 0)
-        c.hashes = [{ alg: "SHA-256", content: hashes[i] }];
-    }
-    bom.serialNumber = serial([bom.metadata.component.name, bom.metadata.component.version, ...own]);
-    whole = bom.serialNumber;
-    write(path.join(dir, name), JSON.stringify(bom, null, 1));
-  }
-  const vex = JSON.parse(fs.readFileSync(path.join(dir, release.vex), "utf8"));
-  vex.serialNumber = serial(["vex", ...hashes]);
-  for (const v of vex.vulnerabilities ?? [])
-    for (const a of v.affects)
-      a.ref = a.ref.replace(/^urn:cdx:[^/]+/, `urn:cdx:${whole.slice("urn:uuid:".length)}`);
-  write(path.join(dir, release.vex), JSON.stringify(vex, null, 1));
-}
-
-if (process.argv[2] === "--rehash") {
-  const [dir, artefactsFile] = process.argv.slice(3);
-  const version = JSON.parse(fs.readFileSync(path.join(dir, files("", artefactsFile).bom), "utf8"))
-    .metadata.component.version;
-  rehash(dir, files(version, artefactsFile));
-  process.exit(0);
 }
 
 const CDX = require("@cyclonedx/cyclonedx-library");
