@@ -1,38 +1,34 @@
-// The release's bills of materials, CycloneDX 1.5 JSON made with
-// CycloneDX's own library, and its VEX, as CycloneDX VEX (Trivy's --vex)
-// and OpenVEX (Grype's): one bill of the whole release, whose component
-// is pole, and one of each file, whose component is that file, with its
-// SHA-256. A file's parts are what packaging/held-packages says that its
-// preset's program holds, at the versions of the release's root, where it
-// runs: each Debian package with its SHA-256 from the archive's index, a
-// package URL as Syft writes it (its source in the upstream qualifier)
-// and Trivy's properties of its source, and the CPE of its upstream. The
-// start files of a C library that a package's program links dynamically
-// have neither URL nor CPE, so that no scanner takes the program for one
-// that holds the library; the system's, which it runs on, is named
-// apart. The tools that built each file are the bill's tools. Each part
-// stands at the top level, as Trivy reads only those, tied to its file by
-// the dependencies. The same release gives the same bytes: its time is
-// SOURCE_DATE_EPOCH, its serial numbers made of the files' hashes.
+// The release's bills of materials, CycloneDX 1.5 JSON, and its VEX, as
+// CycloneDX VEX (Trivy's --vex) and OpenVEX (Grype's), in the root that
+// built the release, whose package database and index they are read
+// from: a bill of each file, whose component is the file, with what
+// packaging/held-packages says that it holds and what built it, and the
+// whole release's bill, made of those. The same files give the same
+// bytes: the time is SOURCE_DATE_EPOCH, the serial numbers are made of
+// the files' hashes. tests/artefact/bills.mjs checks them.
 //
 //   node release/bom.mjs VERSION DIR ARTEFACTS GLIBC
 //
 // ARTEFACTS is release/build's list (preset, file, folder, program a line),
 // whose files are in DIR, where the bills and the VEX are written; GLIBC
 // the oldest C library that the packages run on. POLE_MAINTAINER, "Name
-// <address>", is the publisher. The library comes from the web build's
-// npm packages (NODE_PATH).
+// <address>", is the publisher.
 import { createHash } from "node:crypto";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import { createRequire } from "node:module";
 import path from "node:path";
 
-const require = createRequire(import.meta.url);
+const [version, dir, artefactsFile, glibc] = process.argv.slice(2);
 const sha256 = (file) => createHash("sha256").update(fs.readFileSync(file)).digest("hex");
-const write = (file, text) => fs.writeFileSync(file, text.endsWith("\n") ? text : `${text}\n`);
+const write = (name, json) => fs.writeFileSync(path.join(dir, name), `${JSON.stringify(json, null, 1)}\n`);
 const table = (file) => fs.readFileSync(file, "utf8").split("\n")
   .filter((l) => l.trim() && !l.startsWith("#")).map((l) => l.split(/ {2,}/));
+const timestamp = new Date(Number(process.env.SOURCE_DATE_EPOCH ?? 0) * 1000).toISOString();
+const distro = `debian-${fs.readFileSync("/etc/os-release", "utf8").match(/^VERSION_ID="?(\d+)/m)[1]}`;
+const artefacts = fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boolean).map((l) => l.split(" "));
+const named = (kind) => artefacts.find(([p]) => p === kind)[1];
+const held = table("packaging/held-packages");
+const holds = (line, preset) => line[0].split(",").includes(preset);
 
 // A name-based UUID (version 5) in the URL namespace, so that the same
 // files give the same serial number.
@@ -45,204 +41,157 @@ function serial(words) {
   return `urn:uuid:${x.slice(0, 8)}-${x.slice(8, 12)}-${x.slice(12, 16)}-${x.slice(16, 20)}-${x.slice(20)}`;
 }
 
-// What release/build makes of the list: each file that a bill covers,
-// with its preset, its bill's name, and the names of the rest.
-function files(version, artefactsFile) {
-  const lines = fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boolean).map((l) => l.split(" "));
-  const named = (kind) => lines.find(([p]) => p === kind)[1];
-  const covered = lines.filter(([p]) => !["bom", "vex", "openvex", "record"].includes(p))
-    .map(([preset, file]) => ({ preset, file, bill: `${file}.cdx.json` }));
-  return { covered, bom: named("bom"), vex: named("vex"), openvex: named("openvex"), record: named("record") };
+// A package URL as the purl library writes it, which the check holds it
+// to: the version keeps its colons and pluses, the qualifiers in order.
+function purl(type, namespace, name, ver, qualifiers = {}) {
+  const v = encodeURIComponent(ver).replace(/%3A/g, ":").replace(/%2B/g, "+");
+  const q = new URLSearchParams(Object.entries(qualifiers).sort()).toString().replace(/\+/g, "%20");
+  return `pkg:${type}/${namespace}${encodeURIComponent(name)}@${v}${q && `?${q}`}`;
 }
-
-const CDX = require("@cyclonedx/cyclonedx-library");
-const { PackageURL } = require("packageurl-js");
-const { Models, Enums, Serialize } = CDX;
-const [version, dir, artefactsFile, glibc] = process.argv.slice(2);
-const release = files(version, artefactsFile);
-const timestamp = new Date(Number(process.env.SOURCE_DATE_EPOCH ?? 0) * 1000);
-const distro = `debian-${fs.readFileSync("/etc/os-release", "utf8").match(/^VERSION_ID="?(\d+)/m)[1]}`;
 
 // "Name <address>" as a contact.
 function contact(who) {
   const m = who.match(/^(.*?)\s*<([^>]+)>$/);
-  return new Models.OrganizationalContact(m ? { name: m[1], email: m[2] } : { name: who });
+  return m ? { name: m[1], email: m[2] } : { name: who };
 }
-const publisher = process.env.POLE_MAINTAINER || "the pole authors";
-const supplier = () => new Models.OrganizationalEntity({ name: contact(publisher).name,
-  contact: new Models.OrganizationalContactRepository([contact(publisher)]) });
-const licence = (expression) => new Models.LicenseRepository([new Models.LicenseExpression(expression)]);
-const upstream = (v) => v.replace(/^\d+:/, "").replace(/-[^-]*$/, "").replace(/[+~].*$/, "");
+const publisher = contact(process.env.POLE_MAINTAINER || "the pole authors");
+const supplier = { name: publisher.name, contact: [publisher] };
+const sha = (content) => [{ alg: "SHA-256", content }];
 
 // Each package of the root that the table names, as dpkg has it, with
 // its .deb's SHA-256 as the archive's index gives it; apt-cache is asked
 // once, as each run reads the whole index.
-const held = table("packaging/held-packages");
 const fields = ["Package", "Version", "Architecture", "source:Package", "source:Version", "Maintainer"];
-const specs = [...new Set(held.map((l) => l[2].split("@")[0]))];
 const dpkg = new Map(execFileSync("dpkg-query", ["-W", "-f", `${fields.map((f) => `\${${f}}`).join("\t")}\n`,
-  ...specs]).toString().trim().split("\n").map((line) => Object.fromEntries(line.split("\t")
-  .map((v, j) => [fields[j], v]))).map((p) => [`${p.Package}:${p.Architecture}`, p]));
+  ...new Set(held.map((l) => l[2].split("@")[0]))]).toString().trim().split("\n")
+  .map((line) => Object.fromEntries(line.split("\t").map((v, j) => [fields[j], v])))
+  .map((p) => [`${p.Package}:${p.Architecture}`, p]));
 const index = execFileSync("apt-cache", ["show", ...[...dpkg.values()].map((p) =>
   `${p.Package}:${p.Architecture}=${p.Version}`)], { maxBuffer: 1 << 26 }).toString();
 for (const record of index.split(/\n\n+/)) {
   const field = (f) => record.match(new RegExp(`^${f}: (.+)$`, "m"))?.[1];
-  for (const p of dpkg.values())
-    if (p.Package === field("Package") && p.Architecture === field("Architecture") && p.Version === field("Version"))
-      p.sha256 = field("SHA256");
+  const p = dpkg.get(`${field("Package")}:${field("Architecture")}`);
+  if (p && p.Version === field("Version"))
+    p.sha256 = field("SHA256");
 }
-function debian(spec) {
-  const p = dpkg.get(spec);
-  if (!p?.sha256)
-    throw new Error(`${spec}: the root has it not, or the archive's index gives no SHA-256 of it`);
-  return p;
-}
-
-// A package's URL as Syft writes it and Grype reads it, its source with
-// the source's version where that differs.
-const debianURL = (p) => new PackageURL("deb", "debian", p.Package, p.Version, { arch: p.Architecture, distro,
-  upstream: p["source:Version"] === p.Version ? p["source:Package"] : `${p["source:Package"]}@${p["source:Version"]}` });
 
 // The source package as Trivy's properties give it: the version's epoch,
 // upstream part and Debian revision apart, as Trivy writes its own.
-function trivySource(source, version) {
-  const m = version.match(/^(?:(\d+):)?(.+?)(?:-([^-]+))?$/);
-  const props = [["SrcName", source], ["SrcVersion", m[2]], ["SrcRelease", m[3]], ["SrcEpoch", m[1]]];
-  return new Models.PropertyRepository(props.filter(([, v]) => v !== undefined)
-    .map(([n, v]) => new Models.Property(`aquasecurity:trivy:${n}`, v)));
+function trivySource(p) {
+  const m = p["source:Version"].match(/^(?:(\d+):)?(.+?)(?:-([^-]+))?$/);
+  return [["SrcName", p["source:Package"]], ["SrcVersion", m[2]], ["SrcRelease", m[3]], ["SrcEpoch", m[1]]]
+    .filter(([, v]) => v !== undefined).map(([n, value]) => ({ name: `aquasecurity:trivy:${n}`, value }));
 }
 
-// Where Debian keeps a source package at a version, for good.
-const sourceRef = (name, version) => new Models.ExternalReference(
-  `https://snapshot.debian.org/package/${name}/${encodeURIComponent(version)}/`,
-  Enums.ExternalReferenceType.Distribution, { comment: `the package's source: ${name} ${version}` });
-
-// A part of a file, from a line of packaging/held-packages.
-function part([, kind, spec, spdx, cpe, , what], file) {
+// A part's bom-ref in the bill of file: its package, and a copy's folder.
+function ref(file, spec) {
   const [name, folder] = spec.split("@");
-  const p = debian(name);
-  const own = kind === "copy" ? fs.readFileSync(path.join(folder, "VERSION"), "utf8").trim() : p.Version;
-  const bomRef = `${file}/${p.Package}${kind === "copy" ? `/${path.basename(folder)}` : ""}`;
-  const c = new Models.Component(kind === "start" ? Enums.ComponentType.File : Enums.ComponentType.Library,
-    kind === "copy" ? path.basename(folder) : p.Package, {
-      bomRef, version: own, licenses: licence(spdx),
-      description: `${what}, from Debian's ${p.Package} ${p.Version} (${p.Architecture})`,
-      supplier: new Models.OrganizationalEntity({ name: "Debian",
-        contact: new Models.OrganizationalContactRepository([contact(p.Maintainer)]) }),
-      purl: kind === "part" ? debianURL(p) : kind === "copy" ?
-        new PackageURL("generic", undefined, path.basename(folder), own) : undefined,
-      properties: kind === "part" ? trivySource(p["source:Package"], p["source:Version"]) : undefined,
-      cpe: cpe === "-" ? undefined : `cpe:2.3:a:${cpe}:${upstream(own)}:*:*:*:*:*:*:*`,
-    });
-  c.hashes.set(Enums.HashAlgorithm["SHA-256"], p.sha256);
-  c.externalReferences.add(sourceRef(p["source:Package"], p["source:Version"]));
+  return `${file}/${name.split(":")[0]}${folder ? `/${path.basename(folder)}` : ""}`;
+}
+
+// A part or tool of a file, from its line of packaging/held-packages: the
+// Debian package that it came from, with the package's hash, its URL as
+// Syft writes it and Grype reads it (its source, and the source's version
+// where that differs, in the upstream qualifier), and where Debian keeps
+// that source; a CPE of its upstream's version. The start files of a C
+// library that a package's program links dynamically have neither URL nor
+// CPE, so that no scanner takes the program for one that holds the
+// library.
+function component([, kind, spec, spdx, cpe, , what], file) {
+  const [name, folder] = spec.split("@");
+  const p = dpkg.get(name);
+  if (!p?.sha256)
+    throw new Error(`${name}: the root has it not, or the archive's index gives no SHA-256 of it`);
+  const own = folder ? fs.readFileSync(path.join(folder, "VERSION"), "utf8").trim() : p.Version;
+  const [src, srcVersion] = [p["source:Package"], p["source:Version"]];
+  const built = artefacts.filter(([preset]) => held.some((l) => l[1] === "tool" && l[2] === spec && holds(l, preset)));
+  return { type: { tool: "application", start: "file" }[kind] ?? "library",
+    name: folder ? path.basename(folder) : p.Package, version: own,
+    "bom-ref": kind === "tool" ? `tool/${spec}` : ref(file, spec),
+    supplier: { name: "Debian", contact: kind === "tool" ? undefined : [contact(p.Maintainer)] },
+    description: kind === "tool" ? `${what}: built ${built.map(([, f]) => f).join(", ")}` :
+      `${what}, from Debian's ${p.Package} ${p.Version} (${p.Architecture})`,
+    hashes: sha(p.sha256), licenses: kind === "tool" ? undefined : [{ expression: spdx }],
+    cpe: cpe === "-" || kind === "start" ? undefined :
+      `cpe:2.3:a:${cpe}:${own.replace(/^\d+:/, "").replace(/-[^-]*$/, "").replace(/[+~].*$/, "")}:*:*:*:*:*:*:*`,
+    purl: kind === "start" ? undefined : folder ? purl("generic", "", path.basename(folder), own) :
+      purl("deb", "debian/", p.Package, p.Version, { arch: p.Architecture, distro,
+        upstream: srcVersion === p.Version ? src : `${src}@${srcVersion}` }),
+    externalReferences: [{ url: `https://snapshot.debian.org/package/${src}/${encodeURIComponent(srcVersion)}/`,
+      type: "distribution", comment: `the package's source: ${src} ${srcVersion}` }],
+    properties: kind === "part" ? trivySource(p) : undefined };
+}
+
+const os = { type: "operating-system", name: "debian", version: distro.split("-")[1], "bom-ref": distro,
+  supplier: { name: "Debian" }, description: "Debian, whose packages the release's root took its parts and tools from" };
+// A package's program runs on the system's C library, which it does not hold.
+function system(file) {
+  const name = file.endsWith(".rpm") ? "glibc" : "libc6";
+  return { type: "library", name, "bom-ref": `system/${name}`,
+    description: `the system's C library, ${name} ${glibc} or newer, which the package needs at run time and does not hold`,
+    scope: "required" };
+}
+
+// A bill: its component, the components below it, each at the top level,
+// as Trivy reads only those, the tools that built them, and the
+// dependencies, by which Syft ties each part to its file, each component
+// listed, as CycloneDX asks.
+function bill(component, components, tools, dependsOn, words) {
+  const dependencies = [component, ...components].map((c) => c["bom-ref"])
+    .map((ref) => ({ ref, dependsOn: dependsOn[ref]?.length ? dependsOn[ref] : undefined }));
+  return { $schema: "http://cyclonedx.org/schema/bom-1.5.schema.json", bomFormat: "CycloneDX", specVersion: "1.5",
+    version: 1, serialNumber: serial(words),
+    metadata: { timestamp, tools: tools.length ? { components: tools } : undefined, authors: [publisher], component },
+    components, dependencies };
+}
+
+const bills = artefacts.filter(([p]) => !["record", "bom", "vex", "openvex"].includes(p)).map(([preset, file]) => {
+  const digest = sha256(path.join(dir, file));
+  const lines = held.filter((l) => holds(l, preset));
+  const parts = lines.filter((l) => l[1] !== "tool").map((l) => component(l, file));
+  if (lines.some((l) => l[1] === "start"))
+    parts.push(system(file));
+  const own = { type: preset === "source" ? "file" : "application", name: file, version, "bom-ref": file,
+    supplier, hashes: sha(digest), purl: purl("generic", "", "pole", version, { file_name: file }) };
+  const b = bill(own, [...parts, os], lines.filter((l) => l[1] === "tool").map((l) => component(l, file)),
+    { [file]: parts.map((c) => c["bom-ref"]) }, [file, version, digest]);
+  write(`${file}.cdx.json`, b);
+  return { preset, file, digest, b };
+});
+const unique = (list) => [...new Map(list.map((c) => [c["bom-ref"], c])).values()];
+const pole = { type: "application", name: "pole", version, "bom-ref": "pole", supplier,
+  licenses: [{ expression: "ISC" }], purl: purl("generic", "", "pole", version) };
+const whole = bill(pole, unique(bills.flatMap(({ b }) => [b.metadata.component, ...b.components])),
+  unique(bills.flatMap(({ b }) => b.metadata.tools?.components ?? [])),
+  Object.fromEntries([["pole", bills.map((f) => f.file)],
+    ...bills.flatMap(({ b }) => b.dependencies.map((d) => [d.ref, d.dependsOn]))]),
+  ["pole", version, ...bills.map((f) => f.digest)]);
+write(named("bom"), whole);
+
+// The VEX: each statement of packaging/unaffected, on the part that it
+// names in each file of its presets.
+function of(bomRef) {
+  const c = whole.components.find((x) => x["bom-ref"] === bomRef);
+  if (!c)
+    throw new Error(`packaging/unaffected: ${bomRef} is no part of the release`);
   return c;
 }
-// A tool that built files, once for all of them.
-const tools = new Map();
-function tool([, , spec, , cpe, , what], file) {
-  const p = debian(spec);
-  if (!tools.has(spec)) {
-    const c = new Models.Component(Enums.ComponentType.Application, p.Package, {
-      version: p.Version, bomRef: `tool/${spec}`, supplier: new Models.OrganizationalEntity({ name: "Debian" }),
-      purl: debianURL(p), cpe: cpe === "-" ? undefined : `cpe:2.3:a:${cpe}:${upstream(p.Version)}:*:*:*:*:*:*:*`,
-    });
-    c.hashes.set(Enums.HashAlgorithm["SHA-256"], p.sha256);
-    c.externalReferences.add(sourceRef(p["source:Package"], p["source:Version"]));
-    tools.set(spec, { c, what, files: [] });
-  }
-  tools.get(spec).files.push(file);
-  return tools.get(spec);
-}
-const described = (t) => { t.c.description = `${t.what}: built ${t.files.join(", ")}`; return t.c; };
-
-const os = new Models.Component(Enums.ComponentType.OperatingSystem, "debian", {
-  bomRef: distro, version: distro.split("-")[1], supplier: new Models.OrganizationalEntity({ name: "Debian" }),
-  description: "Debian, whose packages the release's root took its parts and tools from",
+const statements = table("packaging/unaffected").map(([cve, presets, spec, , why]) => {
+  const files = bills.filter((f) => presets.split(",").includes(f.preset));
+  return { cve, why, files, parts: files.map((f) => of(ref(f.file, spec))) };
 });
-const pole = new Models.Component(Enums.ComponentType.Application, "pole", {
-  bomRef: "pole", version, licenses: licence("ISC"), supplier: supplier(),
-  purl: new PackageURL("generic", undefined, "pole", version),
-});
-
-// Each file, its parts and its tools.
-const covered = release.covered.map(({ preset, file }) => {
-  const digest = sha256(path.join(dir, file));
-  const kind = preset === "source" ? Enums.ComponentType.File : Enums.ComponentType.Application;
-  const a = new Models.Component(kind, file, { bomRef: file, version, supplier: supplier(),
-    purl: new PackageURL("generic", undefined, "pole", version, { file_name: file }) });
-  a.hashes.set(Enums.HashAlgorithm["SHA-256"], digest);
-  const lines = held.filter((l) => l[0] === preset);
-  const parts = lines.filter((l) => l[1] !== "tool").map((l) => part(l, file));
-  const built = lines.filter((l) => l[1] === "tool").map((l) => tool(l, file));
-  const system = [];
-  // A package runs on the system's C library, which it does not hold.
-  if (lines.some((l) => l[1] === "start")) {
-    const name = file.endsWith(".rpm") ? "glibc" : "libc6";
-    system.push(new Models.Component(Enums.ComponentType.Library, name, {
-      bomRef: `system/${name}`, scope: Enums.ComponentScope.Required,
-      description: `the system's C library, ${name} ${glibc} or newer, which the package needs at run time and does not hold`,
-    }));
-  }
-  for (const c of [...parts, ...system])
-    a.dependencies.add(c.bomRef);
-  return { a, parts, system, built, digest };
-});
-
-const serializer = new Serialize.JsonSerializer(new Serialize.JSON.Normalize.Factory(CDX.Spec.Spec1dot5));
-function bill(component, components, built, words) {
-  const bom = new Models.Bom({
-    serialNumber: serial(words),
-    metadata: new Models.Metadata({ timestamp, component,
-      authors: new Models.OrganizationalContactRepository([contact(publisher)]),
-      tools: new Models.Tools({ components: new Models.ComponentRepository(
-        [...new Set(built)].map(described)) }) }),
-    components: new Models.ComponentRepository(components),
-  });
-  return serializer.serialize(bom, { sortLists: false, space: 1 });
-}
-for (const f of covered) {
-  const c = f.a;
-  write(path.join(dir, `${c.name}.cdx.json`), bill(c, [...f.parts, ...f.system, os], f.built,
-    [c.name, version, f.digest]));
-}
-for (const f of covered)
-  pole.dependencies.add(f.a.bomRef);
-const systems = [...new Map(covered.flatMap((f) => f.system).map((s) => [s.bomRef.value ?? s.bomRef, s])).values()];
-const whole = bill(pole, [...covered.map((f) => f.a), ...covered.flatMap((f) => f.parts), os, ...systems],
-  covered.flatMap((f) => f.built), ["pole", version, ...covered.map((f) => f.digest)]);
-write(path.join(dir, release.bom), whole);
-
-// The VEX: each statement of packaging/unaffected, on each part that it
-// names in each file of its presets.
-const serialOfWhole = JSON.parse(whole).serialNumber.slice("urn:uuid:".length);
-const statements = table("packaging/unaffected").map(([cve, presets, spec, objects, why]) => {
-  const files = covered.filter((f) => presets.split(",").includes(release.covered.find((r) => r.file === f.a.name).preset));
-  const parts = files.flatMap((f) => f.parts.filter((p) => p.bomRef.value.endsWith(spec.includes("@") ?
-    `/${path.basename(spec.split("@")[1])}` : `/${spec.split(":")[0]}`)));
-  return { cve, why, objects, files, parts };
-});
-const nvd = (cve) => ({ name: "NVD", url: `https://nvd.nist.gov/vuln/detail/${cve}` });
-const vex = {
-  bomFormat: "CycloneDX", specVersion: "1.5", serialNumber: serial(["vex", ...covered.map((f) => f.digest)]),
-  version: 1, metadata: { timestamp: timestamp.toISOString() },
+write(named("vex"), { bomFormat: "CycloneDX", specVersion: "1.5",
+  serialNumber: serial(["vex", ...bills.map((f) => f.digest)]), version: 1, metadata: { timestamp },
   vulnerabilities: statements.map((s) => ({
-    id: s.cve, source: nvd(s.cve),
+    id: s.cve, source: { name: "NVD", url: `https://nvd.nist.gov/vuln/detail/${s.cve}` },
     analysis: { state: "not_affected", justification: "code_not_present", detail: s.why },
-    affects: s.parts.map((p) => ({ ref: `urn:cdx:${serialOfWhole}/1#${p.bomRef.value}` })),
-  })),
-};
-write(path.join(dir, release.vex), JSON.stringify(vex, null, 1));
-const openvex = {
-  "@context": "https://openvex.dev/ns/v0.2.0",
+    affects: s.parts.map((c) => ({ ref: `urn:cdx:${whole.serialNumber.slice("urn:uuid:".length)}/1#${c["bom-ref"]}` })),
+  })) });
+write(named("openvex"), { "@context": "https://openvex.dev/ns/v0.2.0",
   "@id": `https://openvex.dev/docs/public/pole-${version}`,
-  author: publisher, timestamp: timestamp.toISOString(), version: 1,
+  author: process.env.POLE_MAINTAINER || "the pole authors", timestamp, version: 1,
   statements: statements.map((s) => ({
     vulnerability: { name: s.cve },
-    products: s.files.map((f) => ({ "@id": f.a.purl.toString(),
-      subcomponents: s.parts.filter((p) => p.bomRef.value.startsWith(`${f.a.name}/`))
-        .map((p) => ({ "@id": p.purl.toString() })) })),
+    products: s.files.map((f, i) => ({ "@id": of(f.file).purl, subcomponents: [{ "@id": s.parts[i].purl }] })),
     status: "not_affected", justification: "vulnerable_code_not_present", impact_statement: s.why,
-  })),
-};
-write(path.join(dir, release.openvex), JSON.stringify(openvex, null, 1));
+  })) });

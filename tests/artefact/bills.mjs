@@ -1,18 +1,16 @@
 // Checks a release's bills of materials and its VEX: each against the
 // official CycloneDX 1.5 JSON schema, with CycloneDX's own validator; each
-// licence an SPDX expression, with the parser that validator uses; each
-// package URL as a purl library parses it and writes it again, with no
-// qualifier empty; each file's hash that of the file; and what scanners
-// read of them (Trivy the top-level components, Syft and Grype the URLs
-// and CPEs): each Debian package's URL with a distro and its source as
-// upstream, at the version and architecture that the release's record
-// says its root had, each with the SHA-256 of its package; each tarball's
-// bill naming musl and libgcc from Debian 13; no package's naming a C
+// licence an SPDX expression, with the parser that the validator uses;
+// each package URL as the purl library parses and writes it again; and
+// what scanners read of them: each Debian package's URL with a distro and
+// its source as upstream (Grype), Trivy's SrcName that source, at the
+// version and architecture that the release's record gives its root, with
+// the SHA-256 of its package; each file's bill of that file, with its
+// SHA-256; each tarball's naming musl and libgcc; no package's naming a C
 // library as a part; and each VEX statement naming parts of the whole
-// release's bill, by its serial number. The packages come from the web
-// build's npm packages (NODE_PATH).
+// release's bill. The npm packages come from NODE_PATH.
 //
-//   node release/bom-valid.mjs DIR ARTEFACTS
+//   node tests/artefact/bills.mjs DIR ARTEFACTS
 import { createHash } from "node:crypto";
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -79,7 +77,7 @@ function component(file, c) {
   if (!/^[0-9a-f]{64}$/.test(c.hashes?.find((h) => h.alg === "SHA-256")?.content ?? ""))
     fault(file, `${c.purl}: no SHA-256 of its package`);
   const src = (c.properties ?? []).find((x) => x.name === "aquasecurity:trivy:SrcName")?.value;
-  if (c.properties && src !== upstream.split("@")[0])
+  if (c.properties && src !== upstream?.split("@")[0])
     fault(file, `${c.purl}: aquasecurity:trivy:SrcName is ${src}, not its upstream`);
 }
 
@@ -101,7 +99,8 @@ for (const file of covered) {
 for (const c of [whole.metadata.component, ...whole.components, ...whole.metadata.tools.components])
   component(named("bom"), c);
 
-// Each VEX statement names parts of the whole release's bill.
+// Each VEX statement names parts of the whole release's bill, the
+// CycloneDX VEX by its serial number and bom-refs, OpenVEX by the URLs.
 const refs = new Set(whole.components.map((c) => c["bom-ref"]));
 const urlsOf = new Set(whole.components.map((c) => c.purl));
 const link = `urn:cdx:${whole.serialNumber.slice("urn:uuid:".length)}/1#`;
