@@ -52,32 +52,18 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
 # The changelog's entries, as the .deb has them, in RPM's form, newest
 # first: "* Tue Dec 22 2026 Name <address> - 1.0-1", then each item as
-# "- ...". Where a text has a semicolon, which would split CMake's list,
-# it stands for itself only once written.
-file(READ ${PROJECT_BINARY_DIR}/changelog.signed debian)
-string(REPLACE ";" "<semicolon>" debian "${debian}")
-string(REGEX MATCHALL "[^\n]+ \\([^)]+\\)[^\n]*\n(\n|  [^\n]*\n)*\n -- [^\n]+" entries "${debian}")
-set(rpm_changelog "")
-foreach(entry IN LISTS entries)
-  string(REGEX MATCH "^[^ ]+ \\(([^)]+)\\)" _ "${entry}")
-  set(version ${CMAKE_MATCH_1})
-  if(NOT entry MATCHES "\n -- (.+)  ([A-Z][a-z][a-z]), ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) ")
-    message(FATAL_ERROR "packaging/changelog: an entry for ${version} that is signed with no date")
-  endif()
-  string(APPEND rpm_changelog "* ${CMAKE_MATCH_2} ${CMAKE_MATCH_4} ${CMAKE_MATCH_3} ${CMAKE_MATCH_5} "
-    "${CMAKE_MATCH_1} - ${version}-${CPACK_RPM_PACKAGE_RELEASE}\n")
-  string(REGEX MATCHALL "\n  [^\n]*" items "${entry}")
-  foreach(item IN LISTS items)
-    string(REGEX REPLACE "^\n  \\* " "- " item "${item}")
-    string(REGEX REPLACE "^\n  " "" item "${item}")
-    string(APPEND rpm_changelog "${item}\n")
-  endforeach()
-  string(APPEND rpm_changelog "\n")
-endforeach()
-string(REPLACE "<semicolon>" ";" rpm_changelog "${rpm_changelog}")
-string(STRIP "${rpm_changelog}" rpm_changelog)
-file(WRITE ${PROJECT_BINARY_DIR}/rpm-changelog.new "${rpm_changelog}\n")
-configure_file(${PROJECT_BINARY_DIR}/rpm-changelog.new rpm-changelog COPYONLY)
+# "- ...", the entry's lines that follow it as they are.
+execute_process(COMMAND awk -v release=${CPACK_RPM_PACKAGE_RELEASE} [[
+  /^[^ ]/ { version = substr($2, 2, length($2) - 2); items = "" }
+  /^  \* / { items = items "- " substr($0, 5) "\n"; next }
+  /^  / { items = items substr($0, 3) "\n" }
+  /^ -- / {
+    split($0, signed, "  "); split(signed[2], day, /[ ,]+/)
+    printf "%s* %s %s %s %s %s - %s-%s\n%s", gap, day[1], day[3], day[2], day[4], substr(signed[1], 5),
+      version, release, items
+    gap = "\n"
+  }]] ${PROJECT_BINARY_DIR}/changelog.signed
+  OUTPUT_FILE ${PROJECT_BINARY_DIR}/rpm-changelog COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm-changelog)
 # Fedora's summaries begin with a capital.
 string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 first)
