@@ -3,21 +3,17 @@
 # the package presets have it.
 
 # The time stamped on what the packages hold, so that the same sources give
-# the same packages: SOURCE_DATE_EPOCH when set, else the last commit's
-# time, else (in a source tarball, which has no git) the one that git
-# archive wrote into it.
-set(POLE_SOURCE_DATE "")
-find_package(Git QUIET)
+# the same packages: SOURCE_DATE_EPOCH when set, else the one that git
+# archive wrote into a source tarball, which has no git, else the last
+# commit's.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source-date POLE_SOURCE_DATE REGEX "^[0-9]+$")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(POLE_SOURCE_DATE $ENV{SOURCE_DATE_EPOCH})
-elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git AND GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+elseif(NOT POLE_SOURCE_DATE)
+  find_package(Git QUIET)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE POLE_SOURCE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE)
-else()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source-date POLE_SOURCE_DATE REGEX "^[0-9]+$")
 endif()
-set(POLE_SOURCE_DATE "${POLE_SOURCE_DATE}" CACHE INTERNAL "Time stamped on the packages")
 
 set(CPACK_PACKAGE_CONTACT "${POLE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
