@@ -71,7 +71,7 @@ endfunction()
 
 set(list "")
 set(texts "")
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/held-packages lines REGEX "^${POLE_PRESET} ")
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/held-packages lines REGEX "^([^ ]+,)?${POLE_PRESET}[ ,]")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "  +" ";" f "${line}")
   list(GET f 1 kind)
