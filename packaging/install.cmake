@@ -63,9 +63,8 @@ install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOC
 # holds. A copy made at build time, so that its time is not the checkout's,
 # which rpmbuild would keep where it is older than SOURCE_DATE_EPOCH. A
 # package for others holds the notice of what else its program holds too
-# (packaging/parts.cmake): the .deb in its machine-readable copyright
-# file, which packaging/parts.py writes with the notice, and the .rpm as a
-# licence file of its own.
+# (packaging/notice.cmake): the .deb as its machine-readable copyright
+# file, the .rpm as a licence file of its own.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE COPYONLY)
 if(POLE_NOTICE)
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb)

@@ -1,6 +1,6 @@
 # The folder that the release's zip and tarballs hold, which runs wherever
 # it is unpacked: the program with its manuals, READMEs, licence and the
-# notice of what else it holds (packaging/parts.cmake) beside it, as
+# notice of what else it holds (packaging/notice.cmake) beside it, as
 # `cmake --install` puts them under its prefix. Included by
 # packaging/install.cmake when POLE_PORTABLE is on.
 
