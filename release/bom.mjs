@@ -84,8 +84,8 @@ function trivySource(p) {
 }
 
 // A part's bom-ref in the bill of file: its package, and a copy's folder.
-function ref(file, spec) {
-  const [name, folder] = spec.split("@");
+function ref(file, declared) {
+  const [name, folder] = declared.split("@");
   return `${file}/${name.split(":")[0]}${folder ? `/${path.basename(folder)}` : ""}`;
 }
 
@@ -97,17 +97,17 @@ function ref(file, spec) {
 // library that a package's program links dynamically have neither URL nor
 // CPE, so that no scanner takes the program for one that holds the
 // library.
-function component([, kind, spec, spdx, cpe, , what], file) {
-  const [name, folder] = spec.split("@");
+function component([, kind, declared, spdx, cpe, , what], file) {
+  const [name, folder] = declared.split("@");
   const p = dpkg.get(name);
   if (!p?.sha256)
     throw new Error(`${name}: the root has it not, or the archive's index gives no SHA-256 of it`);
   const own = folder ? fs.readFileSync(path.join(folder, "VERSION"), "utf8").trim() : p.Version;
   const [src, srcVersion] = [p["source:Package"], p["source:Version"]];
-  const built = artefacts.filter(([preset]) => held.some((l) => l[1] === "tool" && l[2] === spec && holds(l, preset)));
+  const built = artefacts.filter(([preset]) => held.some((l) => l[1] === "tool" && l[2] === declared && holds(l, preset)));
   return { type: { tool: "application", start: "file" }[kind] ?? "library",
     name: folder ? path.basename(folder) : p.Package, version: own,
-    "bom-ref": kind === "tool" ? `tool/${spec}` : ref(file, spec),
+    "bom-ref": kind === "tool" ? `tool/${declared}` : ref(file, declared),
     supplier: { name: "Debian", contact: kind === "tool" ? undefined : [contact(p.Maintainer)] },
     description: kind === "tool" ? `${what}: built ${built.map(([, f]) => f).join(", ")}` :
       `${what}, from Debian's ${p.Package} ${p.Version} (${p.Architecture})`,
@@ -176,9 +176,9 @@ function of(bomRef) {
     throw new Error(`packaging/unaffected: ${bomRef} is no part of the release`);
   return c;
 }
-const statements = table("packaging/unaffected").map(([cve, presets, spec, , why]) => {
+const statements = table("packaging/unaffected").map(([cve, presets, declared, , why]) => {
   const files = bills.filter((f) => presets.split(",").includes(f.preset));
-  return { cve, why, files, parts: files.map((f) => of(ref(f.file, spec))) };
+  return { cve, why, files, parts: files.map((f) => of(ref(f.file, declared))) };
 });
 write(named("vex"), { bomFormat: "CycloneDX", specVersion: "1.5",
   serialNumber: serial(["vex", ...bills.map((f) => f.digest)]), version: 1, metadata: { timestamp },
