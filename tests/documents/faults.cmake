@@ -28,10 +28,13 @@ function(fail_on_faults)
 endfunction()
 
 # The lines of a file, as a list: a semicolon or a bracket in a line would
-# split it, so they stand for themselves only once it is read.
+# split it, and a backslash at a line's end, as roff's \{\ has, would
+# join it to the next and put every later line's number one too low, so
+# they stand for themselves only once it is read.
 function(lines_of var file)
   file(READ ${SOURCE}/${file} text)
   string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "\\\n" "<backslash>\n" text "${text}")
   string(REPLACE "[" "<" text "${text}")
   string(REPLACE "]" ">" text "${text}")
   string(REPLACE "\n" ";" text "${text}")
