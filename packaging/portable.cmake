@@ -12,23 +12,13 @@ if(NOT WIN32)
 endif()
 
 # Text with CRLF line ends, which every Windows editor shows as lines, as
-# .txt files, which it opens; each names the others as the zip holds them.
-set(tree_names LICENSE README.md README.cs.md)
-set(zip_names LICENSE.txt README.txt README.cs.txt)
-foreach(i RANGE 2)
-  list(GET tree_names ${i} from)
-  list(GET zip_names ${i} to)
+# .txt files, which it opens; each names the others as the zip holds them,
+# in a link or in code: LICENSE is a word of the text too.
+foreach(pair "LICENSE;LICENSE.txt" "README.md;README.txt" "README.cs.md;README.cs.txt")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
   file(READ ${PROJECT_SOURCE_DIR}/${from} text)
-  foreach(j RANGE 2)
-    list(GET tree_names ${j} name)
-    list(GET zip_names ${j} zipped)
-    # In a link or in code: LICENSE is a word of the text too.
-    foreach(around "()" "[]" "``")
-      string(SUBSTRING "${around}" 0 1 open)
-      string(SUBSTRING "${around}" 1 1 close)
-      string(REPLACE "${open}${name}${close}" "${open}${zipped}${close}" text "${text}")
-    endforeach()
-  endforeach()
+  string(REGEX REPLACE "([[(`])(LICENSE|README|README\\.cs)(\\.md)?([])`])" "\\1\\2.txt\\4" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE ${PROJECT_BINARY_DIR}/${to} "${text}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${from})
