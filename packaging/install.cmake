@@ -22,13 +22,11 @@ endif()
 # Whoever builds the program for others names themselves, once: later runs
 # keep it in the cache, and a build from scratch takes it from the
 # environment. They sign the changelog's newest entry, and the packages.
-if(DEFINED ENV{POLE_MAINTAINER})
-  set(maintainer "$ENV{POLE_MAINTAINER}")
-else()
-  set(maintainer "pole maintainers <maintainer@pole.invalid>")
-endif()
-set(POLE_MAINTAINER "${maintainer}" CACHE STRING
+set(POLE_MAINTAINER "$ENV{POLE_MAINTAINER}" CACHE STRING
   "Name <address> of whoever builds the packages for others")
+if(NOT POLE_MAINTAINER)
+  set(POLE_MAINTAINER "pole maintainers <maintainer@pole.invalid>")
+endif()
 file(READ ${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 string(FIND "${changelog}" "\n -- " at)
 string(SUBSTRING "${changelog}" 0 ${at} newest)
