@@ -1,5 +1,6 @@
 # Fails unless the program imports only DLLs that every Windows has: the
-# system's own and the C runtime (msvcrt, or the UCRT's forwarders).
+# system's own (advapi32 seeds the stack protector's guard) and the C
+# runtime (msvcrt, or the UCRT's forwarders).
 #   cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROG=pole.exe -P imports.cmake
 execute_process(COMMAND "${OBJDUMP}" -p "${PROG}" OUTPUT_VARIABLE dump
   RESULT_VARIABLE status)
@@ -14,7 +15,7 @@ foreach(name IN LISTS names)
   string(REPLACE "DLL Name: " "" dll "${name}")
   string(TOLOWER "${dll}" dll)
   message("imports ${dll}")
-  if(NOT dll MATCHES "^(kernel32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
+  if(NOT dll MATCHES "^(kernel32|advapi32|msvcrt|ucrtbase|api-ms-win-crt-[a-z0-9-]+)\\.dll$")
     message(FATAL_ERROR "${PROG} needs ${dll}, which Windows does not ship")
   endif()
 endforeach()
