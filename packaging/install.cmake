@@ -19,14 +19,6 @@ if(NOT UNIX)
   return()
 endif()
 
-# Whoever builds the program for others names themselves, once: later runs
-# keep it in the cache, and a build from scratch takes it from the
-# environment. They sign the changelog's newest entry, and the packages.
-set(POLE_MAINTAINER "$ENV{POLE_MAINTAINER}" CACHE STRING
-  "Name <address> of whoever builds the packages for others")
-if(NOT POLE_MAINTAINER)
-  set(POLE_MAINTAINER "pole maintainers <maintainer@pole.invalid>")
-endif()
 file(READ ${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
 string(FIND "${changelog}" "\n -- " at)
 string(SUBSTRING "${changelog}" 0 ${at} newest)
