@@ -34,7 +34,7 @@ set(POLE_ARTEFACT_LINES
   "linux-aarch64 pole-${POLE_VERSION}-aarch64-linux.tar.gz pole-${POLE_VERSION}-aarch64-linux pole"
   "linux-armhf pole-${POLE_VERSION}-armhf-linux.tar.gz pole-${POLE_VERSION}-armhf-linux pole"
   "package pole_${POLE_VERSION}_amd64.deb / usr/bin/pole"
-  "package pole-${POLE_VERSION}-1.x86_64.rpm / usr/bin/pole"
+  "package-rpm pole-${POLE_VERSION}-1.x86_64.rpm / usr/bin/pole"
   "package-arm64 pole_${POLE_VERSION}_arm64.deb / usr/bin/pole"
   "package-armhf pole_${POLE_VERSION}_armhf.deb / usr/bin/pole"
   "web pole-${POLE_VERSION}.html - pole-${POLE_VERSION}.html"
