@@ -29,6 +29,7 @@ set(POLE_GLIBC 2.34)
 # -, and neither have the bills, the VEX and the record).
 set(POLE_ARTEFACT_LINES
   "windows pole-${POLE_VERSION}-x86_64-windows.zip pole-${POLE_VERSION}-x86_64-windows pole.exe"
+  "windows pole-${POLE_VERSION}-x86_64-windows.msi pole-${POLE_VERSION}-x86_64-windows pole.exe"
   "linux-x86_64 pole-${POLE_VERSION}-x86_64-linux.tar.gz pole-${POLE_VERSION}-x86_64-linux pole"
   "linux-i686 pole-${POLE_VERSION}-i686-linux.tar.gz pole-${POLE_VERSION}-i686-linux pole"
   "linux-aarch64 pole-${POLE_VERSION}-aarch64-linux.tar.gz pole-${POLE_VERSION}-aarch64-linux pole"
