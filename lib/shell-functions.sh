@@ -52,6 +52,13 @@ read_release() {
 	glibc=$(sed -n 's/^glibc //p' "$work/release")
 	sed -n 's/^artefact //p' "$work/release" >"$work/artefacts"
 }
+# The files that SHA256SUMS names, in its order: each artefact, and the
+# bill of each but the bills, the VEX, the record and the repositories'.
+release_files() {
+	{ cut -d ' ' -f 2 "$work/artefacts"
+		grep -vE '^(bom|vex|openvex|record|repo) ' "$work/artefacts" | cut -d ' ' -f 2 | sed 's/$/.cdx.json/'
+	} | LC_ALL=C sort
+}
 # The artefact of a preset, or the field $2 of its line.
 artefact() { awk -v p="$1" -v f="${2:-2}" '$1 == p { print $f; exit }' "$work/artefacts"; }
 # A folder packed, from where it is, in name order, with the release's

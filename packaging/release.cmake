@@ -26,7 +26,8 @@ set(POLE_GLIBC 2.34)
 # archive's tarball), its file, what it unpacks into (a zip or a tarball
 # one folder, a package a root, /; the page is not unpacked, -) and where
 # its program is there (the page is its program; pole's source has none,
-# -, and neither have the bills, the VEX and the record).
+# -, and neither have the bills, the VEX, the record and the apt and dnf
+# repositories' indexes, "repo", release/repos's).
 set(POLE_ARTEFACT_LINES
   "windows pole-${POLE_VERSION}-x86_64-windows.zip pole-${POLE_VERSION}-x86_64-windows pole.exe"
   "windows pole-${POLE_VERSION}-x86_64-windows.msi pole-${POLE_VERSION}-x86_64-windows pole.exe"
@@ -39,6 +40,12 @@ set(POLE_ARTEFACT_LINES
   "package-arm64 pole_${POLE_VERSION}_arm64.deb / usr/bin/pole"
   "package-armhf pole_${POLE_VERSION}_armhf.deb / usr/bin/pole"
   "web pole-${POLE_VERSION}.html - pole-${POLE_VERSION}.html"
+  "repo Packages - -"
+  "repo Release - -"
+  "repo repodata/repomd.xml - -"
+  "repo repodata/primary.xml.gz - -"
+  "repo repodata/filelists.xml.gz - -"
+  "repo repodata/other.xml.gz - -"
   "source pole-${POLE_VERSION}.tar.gz pole-${POLE_VERSION} -"
   "record pole-${POLE_VERSION}.buildinfo - -"
   "bom pole-${POLE_VERSION}.cdx.json - -"

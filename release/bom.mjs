@@ -145,7 +145,7 @@ function bill(component, components, tools, dependsOn, words) {
     components, dependencies };
 }
 
-const bills = artefacts.filter(([p]) => !["record", "bom", "vex", "openvex"].includes(p)).map(([preset, file]) => {
+const bills = artefacts.filter(([p]) => !["record", "bom", "vex", "openvex", "repo"].includes(p)).map(([preset, file]) => {
   const digest = sha256(path.join(dir, file));
   const lines = held.filter((l) => holds(l, preset));
   const parts = lines.filter((l) => l[1] !== "tool").map((l) => component(l, file));
@@ -161,9 +161,12 @@ const bills = artefacts.filter(([p]) => !["record", "bom", "vex", "openvex"].inc
 const unique = (list) => [...new Map(list.map((c) => [c["bom-ref"], c])).values()];
 const pole = { type: "application", name: "pole", version, "bom-ref": "pole", supplier,
   licenses: [{ expression: "ISC" }], purl: purl("generic", "", "pole", version) };
-const whole = bill(pole, unique(bills.flatMap(({ b }) => [b.metadata.component, ...b.components])),
+// The repositories' indexes, which name the packages by their hashes.
+const indexes = artefacts.filter(([p]) => p === "repo").map(([, file]) => ({ type: "file", name: file,
+  "bom-ref": file, supplier, hashes: sha(sha256(path.join(dir, file))) }));
+const whole = bill(pole, unique([...bills.flatMap(({ b }) => [b.metadata.component, ...b.components]), ...indexes]),
   unique(bills.flatMap(({ b }) => b.metadata.tools?.components ?? [])),
-  Object.fromEntries([["pole", bills.map((f) => f.file)],
+  Object.fromEntries([["pole", [...bills.map((f) => f.file), ...indexes.map((c) => c.name)]],
     ...bills.flatMap(({ b }) => b.dependencies.map((d) => [d.ref, d.dependsOn]))]),
   ["pole", version, ...bills.map((f) => f.digest)]);
 write(named("bom"), whole);

@@ -6,9 +6,11 @@
 // its source as upstream (Grype), Trivy's SrcName that source, at the
 // version and architecture that the release's record gives its root, with
 // the SHA-256 of its package; each file's bill of that file, with its
-// SHA-256; each tarball's naming musl and libgcc; no package's naming a C
-// library as a part; and each VEX statement naming parts of the whole
-// release's bill. The npm packages come from NODE_PATH.
+// SHA-256, and the whole release's naming each file and each of the
+// repositories' indexes with its SHA-256; each tarball's naming musl and
+// libgcc; no package's naming a C library as a part; and each VEX
+// statement naming parts of the whole release's bill. The npm packages
+// come from NODE_PATH.
 //
 //   node tests/artefact/bills.mjs DIR ARTEFACTS
 import { createHash } from "node:crypto";
@@ -23,7 +25,7 @@ const { PackageURL } = require("packageurl-js");
 const [dir, artefactsFile] = process.argv.slice(2);
 const lines = fs.readFileSync(artefactsFile, "utf8").split("\n").filter(Boolean).map((l) => l.split(" "));
 const named = (kind) => lines.find(([p]) => p === kind)[1];
-const covered = lines.filter(([p]) => !["bom", "vex", "openvex", "record"].includes(p)).map(([, f]) => f);
+const covered = lines.filter(([p]) => !["bom", "vex", "openvex", "record", "repo"].includes(p)).map(([, f]) => f);
 const read = (name) => JSON.parse(fs.readFileSync(path.join(dir, name), "utf8"));
 const sha256 = (name) => createHash("sha256").update(fs.readFileSync(path.join(dir, name))).digest("hex");
 const record = new Map(fs.readFileSync(path.join(dir, named("record")), "utf8")
@@ -82,12 +84,14 @@ function component(file, c) {
 }
 
 const whole = read(named("bom"));
+// Each file, the repositories' indexes too, in the whole release's bill.
+for (const file of [...covered, ...lines.filter(([p]) => p === "repo").map(([, f]) => f)])
+  if (whole.components.find((c) => c["bom-ref"] === file)?.hashes?.[0]?.content !== sha256(file))
+    fault(file, `${named("bom")} does not name it with its SHA-256`);
 for (const file of covered) {
   const bill = read(`${file}.cdx.json`), own = bill.metadata.component;
   if (own["bom-ref"] !== file || own.hashes?.[0]?.content !== sha256(file))
     fault(file, "its bill's component is not the file, with its SHA-256");
-  if (whole.components.find((c) => c["bom-ref"] === file)?.hashes?.[0]?.content !== sha256(file))
-    fault(file, `${named("bom")} does not name it with its SHA-256`);
   for (const c of [...bill.components, ...(bill.metadata.tools?.components ?? [])])
     component(`${file}.cdx.json`, c);
   const debs = bill.components.filter((c) => c.purl?.startsWith("pkg:deb/")).map((c) => c.name);

@@ -18,7 +18,7 @@ foreach(line IN LISTS POLE_ARTEFACT_LINES)
   list(APPEND artefacts ${file})
   list(APPEND folders ${folder})
   # The bill of each file, which the release makes beside it.
-  if(NOT line MATCHES "^(bom|vex|openvex|record) ")
+  if(NOT line MATCHES "^(bom|vex|openvex|record|repo) ")
     list(APPEND bills ${file}.cdx.json)
   endif()
 endforeach()
