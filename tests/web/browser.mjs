@@ -259,7 +259,8 @@ async function again(d) {
   await waitFor(d, header + prompt(1));
   expectEqual(await everything(d), before + ok + "\n" + header + prompt(1), "the runs before a new one, the last with its status");
   expectEqual(await waitForFocus(d, "line"), "line", "focus in a new run");
-  // "Spustit znovu" goes a frame later, and the buttons move with it.
+  // "Spustit znovu" goes out of the page a frame later, once a screen
+  // reader knows where the focus went; out of sight it goes at once.
   const gone = () => d.evaluate(() => document.getElementById("again").hidden);
   expect(await settled(gone, true), "Spustit znovu gone in a new run");
 }
@@ -330,7 +331,8 @@ async function pasteInto(d) {
 // taken before and after the frames come: two lines pasted at once, which
 // bring two prompts; text sent with Ctrl+D, which stays on the line; and
 // a new run from "Spustit znovu", whose first prompt finds the field as
-// wide as the last run left it.
+// wide as the last run left it, on a phone's width, where the button that
+// went would wrap the row of the two that come if it stayed for a frame.
 async function steady(d) {
   await waitFor(d, header + prompt(1));
   // The field takes the focus a frame after the first prompt, which the
@@ -370,11 +372,19 @@ async function steady(d) {
   }, want);
   await typeLine(d, " 4 5");
   await expectEnd(d, want + " 4 5\n" + prompt(4) + prompt(5) + results(15, 120), "two prompts at once");
+  // A run ends on a phone first, where it leaves the window scrolled to
+  // "Spustit znovu".
+  await d.viewport(360, 740);
+  await again(d);
+  await typeLine(d, "1 2 3 4 5");
+  await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
+    results(15, 120), "a run on a phone");
   await aMomentLater(d);
   await held("Spustit znovu", () => d.press("Enter"), header + prompt(1));
   await typeLine(d, "1 2 3 4 5");
   await expectEnd(d, header + prompt(1) + "1 2 3 4 5\n" + prompt(2) + prompt(3) + prompt(4) + prompt(5) +
     results(15, 120), "a run from Spustit znovu");
+  await d.viewport(1280, 800);
 }
 
 // A line longer than the C library's buffer reaches the program whole and
