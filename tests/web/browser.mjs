@@ -335,8 +335,8 @@ async function pasteInto(d) {
 // went would wrap the row of the two that come if it stayed for a frame.
 async function steady(d) {
   await waitFor(d, header + prompt(1));
-  // The field takes the focus a frame after the first prompt, which the
-  // held frames would hold too.
+  // The field takes the focus with the first prompt, before any frame is
+  // held.
   expectEqual(await waitForFocus(d, "line"), "line", "the focus at the first prompt");
   const place = () => d.evaluate(() => {
     const range = document.createRange();
@@ -836,7 +836,7 @@ async function hands(d) {
     }
   } : d.clicks;
   const how = d.canTouch ? "taps" : "clicks";
-  // The field takes the focus a frame after the first prompt.
+  // The field takes the focus with the first prompt.
   expectEqual(await waitForFocus(d, "line"), "line", "the focus at the first prompt");
   const values = ["3", "-7", "12", "+4"];
   for (const [k, [times, gap]] of [[2, 0], [2, 150], [3, 100], [2, 300]].entries()) {
