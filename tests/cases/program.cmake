@@ -124,9 +124,11 @@ endfunction()
 
 # A run under wine that failed with no output, and with no message of the
 # program's, is wine's own failure: told with wine's standard error and
-# its server's state, which the diff of the output would not show. Debian's
-# wine keeps the server's folder in /tmp, under the name that the prefix's
-# file wineserver holds.
+# its state, which the diff of the output would not show: the test's
+# processes, the server among them, and the folder of the prefix's server,
+# its socket and lock, named by the prefix's device and inode, where
+# Debian's wine keeps it: under /run/user where the user has a folder
+# there, else in /tmp. WINEDEBUG=-all keeps wine's own reason unsaid.
 function(wine_failed what status stdout)
   if(NOT runner MATCHES "^wine" OR status EQUAL 0)
     return()
@@ -137,8 +139,11 @@ function(wine_failed what status stdout)
     return()
   endif()
   execute_process(COMMAND sh -c [=[
-echo "servers running: $(ps -C wineserver,wineserver64 -o pid=,stat=,etime=,args= | paste -s -d ';')"
-ls -l "/tmp/$(cat "$WINEPREFIX/wineserver")"/server-*/ 2>&1
+echo "the test's processes: $(ps -e -o pid=,stat=,etime=,comm= | paste -s -d ';')"
+server=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
+for d in /run/user/$(id -u)/wine /tmp/.wine-$(id -u); do
+	[ ! -d "$d" ] || { echo "$d/$server:"; ls -l "$d/$server/" 2>&1; break; }
+done
 ]=] OUTPUT_VARIABLE state ERROR_VARIABLE state)
   mismatch("${what}: wine ended with status ${status} and no output, and said: ${said}  its server: ${state}")
 endfunction()
